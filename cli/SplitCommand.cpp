@@ -1,0 +1,32 @@
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/TerminalProgress.h"
+#include "platform/MessageProcessor.h"
+#include "split/PartSize.h"
+#include "split/SplitEngine.h"
+
+namespace skarvel::cli {
+
+int RunSplit(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.size() > 2) return ShowUsage(false);
+    const std::string& source = arguments[0];
+    const std::string sizeText = arguments.size() > 1 ? arguments[1] : std::string(kDefaultPartSizeText);
+
+    const std::int64_t partSize = ResolvePartSize(sizeText);
+    SplitOutcome outcome = SplitOutcome::PartSizeInvalid;
+    if (partSize != 0) {
+        TerminalProgress progress("Разрезка", TerminalProgress::Style::Percent);
+        NoMessages messages;
+        outcome = Split(source, partSize, progress, messages);
+    }
+    if (outcome == SplitOutcome::PartSizeInvalid) {
+        std::fputs("Размер частей файла указан неверно!\n", stderr);
+        return kRefused;
+    }
+    std::puts("Операция по разрезки файлов завершена!");
+    return kSucceeded;
+}
+
+}  // namespace skarvel::cli

@@ -1,0 +1,28 @@
+#pragma once
+// The components of a path, by pure text rules; nothing here touches the file system.
+// Delimiters and the point are ASCII, and no byte of a multi-byte UTF-8 character is ASCII,
+// so scanning bytes backwards never takes part of a character for either.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "parts/PathSyntax.h"
+
+namespace skarvel {
+
+// The text after the last delimiter; the whole path without one; empty when it ends in one.
+std::string FileNameComponent(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
+
+// The text up to and including the last delimiter; empty without one.
+std::string FolderComponent(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
+
+// Where the extension starts: the last point after the last delimiter, or npos.
+std::size_t ExtensionStart(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
+
+// The folder followed by the name, with the folder delimiter between them unless the folder
+// already ends in it.
+std::string JoinFolderAndName(std::string_view folder, std::string_view name,
+                              PathSyntax syntax = PathSyntax::Posix);
+
+}  // namespace skarvel

@@ -1,0 +1,72 @@
+#include "parts/Utf8.h"
+
+namespace skarvel {
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (char byte : text) {
+        if (!IsContinuationByte(byte)) ++count;
+    }
+    return count;
+}
+
+std::string DropLastCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = text.size();
+    while (count > 0 && end > 0) {
+        --end;
+        if (!IsContinuationByte(text[end])) --count;
+    }
+    if (count > 0) return {};
+    return std::string(text.substr(0, end));
+}
+
+std::string FirstCharacter(std::string_view text) {
+    if (text.empty()) return {};
+    std::size_t end = 1;
+    while (end < text.size() && IsContinuationByte(text[end])) ++end;
+    return std::string(text.substr(0, end));
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        int taken = 1;
+        while (taken < length && i + taken < text.size() && IsContinuationByte(text[i + taken])) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+            ++taken;
+        }
+        // A broken sequence keeps its lead byte as a character of its own.
+        if (taken < length) code = lead;
+        result.push_back(code);
+        i += taken;
+    }
+    return result;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string result;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            result.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            result.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            result.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            result.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            result.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return result;
+}
+
+}  // namespace skarvel

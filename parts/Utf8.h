@@ -1,0 +1,28 @@
+#pragma once
+// Counting characters in UTF-8 text. Paths and texts are UTF-8 bytes; where a rule counts
+// characters ("the last three characters", at most 10 characters in a box) it must never
+// cut a character in two.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace skarvel {
+
+// True for the bytes that continue a character (10xxxxxx); every other byte starts one.
+constexpr bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::size_t CharacterCount(std::string_view text);
+
+// The text without its last `count` characters; empty when it has no more than that.
+std::string DropLastCharacters(std::string_view text, std::size_t count);
+
+// The first character of the text (all its bytes); empty for an empty text.
+std::string FirstCharacter(std::string_view text);
+
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+
+}  // namespace skarvel

@@ -1,0 +1,96 @@
+#pragma once
+// The errors the program reports, each carrying the exact text the user sees. Engines throw
+// them; the window's default handler or the command line tells the user. Header only, so that
+// the pure naming and size-text rules can raise the conversion error without any I/O.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace skarvel {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A file could not be opened for reading. `path` is absolute, `reason` the system's text.
+class EFOpenError : public Exception {
+public:
+    EFOpenError(std::string_view path, std::string_view reason)
+        : Exception("Cannot open file \"" + std::string(path) + "\". " + std::string(reason)) {}
+};
+
+// A file could not be created (or opened for writing).
+class EFCreateError : public Exception {
+public:
+    EFCreateError(std::string_view path, std::string_view reason)
+        : Exception("Cannot create file \"" + std::string(path) + "\". " + std::string(reason)) {}
+};
+
+class EReadError : public Exception {
+public:
+    EReadError() : Exception("Stream read error") {}
+};
+
+class EWriteError : public Exception {
+public:
+    EWriteError() : Exception("Stream write error") {}
+};
+
+// A text that does not convert to a number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    static EConvertError NotAnInteger(std::string_view text) {
+        return EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    }
+    static EConvertError NotAFloat(std::string_view text) {
+        return EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    }
+};
+
+// A folder that cannot be entered, with the codes of the classic input/output errors.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int code) : Exception(TextFor(code)), code_(code) {}
+    int Code() const { return code_; }
+
+    static std::string TextFor(int code) {
+        switch (code) {
+            case 2: return "File not found";
+            case 3: return "Invalid filename";
+            case 4: return "Too many open files";
+            case 5: return "File access denied";
+            default: return "I/O error " + std::to_string(code);
+        }
+    }
+
+private:
+    int code_;
+};
+
+// A floating-point result too large for the number it has to go into.
+class EOverflow : public Exception {
+public:
+    EOverflow() : Exception("Floating point overflow") {}
+};
+
+// A control's property set outside what the control allows.
+class EPropertyOutOfRange : public Exception {
+public:
+    explicit EPropertyOutOfRange(std::string_view className)
+        : Exception(std::string(className) + " property out of range") {}
+};
+
+// The text of an error box: a full stop is added when the message is not empty and its last
+// character sorts after the full stop, so "!", ")", a quote, a blank or "." get none. A
+// multi-byte UTF-8 character always gets one, as its bytes sort after every ASCII sign.
+inline std::string WithClosingFullStop(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,120 @@
+#include "platform/StreamCopy.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/Errors.h"
+#include "platform/SystemCalls.h"
+
+namespace skarvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// In-kernel transfers start small and grow while they stay quick, and shrink when one is
+// slow (a slow disk whose cache is full), so that no single call stalls the window.
+constexpr std::size_t kFirstKernelChunk = std::size_t{1} << 20;
+constexpr std::size_t kLargestKernelChunk = std::size_t{64} << 20;
+constexpr auto kQuickTransfer = std::chrono::milliseconds(5);
+constexpr auto kSlowTransfer = std::chrono::milliseconds(20);
+
+// The errors by which the kernel declines a way of copying (another file system, a kind of
+// file it cannot copy); the next way is tried. Any other error is a failed write.
+bool DeclinesThisWay(int error) {
+    return error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EBADF;
+}
+
+}  // namespace
+
+class StreamCopier {
+public:
+    StreamCopier(TFileStream& source, TFileStream& target, const CopyPacing& pacing)
+        : source_(source), target_(target), pacing_(pacing), lastMessages_(Clock::now()) {}
+
+    void Copy(std::int64_t count) {
+        std::int64_t remaining = count;
+        while (remaining > 0) {
+            const std::size_t moved = way_ == Way::ThroughBuffer ? ThroughBuffer(remaining)
+                                                                 : InKernel(remaining);
+            remaining -= static_cast<std::int64_t>(moved);
+            if (moved > 0) LetMessagesThroughWhenDue();
+        }
+    }
+
+private:
+    enum class Way { CopyFileRange, SendFile, ThroughBuffer };
+
+    // Returns the bytes moved; 0 when this way was given up and the next one takes over.
+    std::size_t InKernel(std::int64_t remaining) {
+        const std::size_t wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kernelChunk_)));
+        const auto started = Clock::now();
+        const ssize_t moved = way_ == Way::CopyFileRange
+                                  ? Sys().CopyFileRange(source_.descriptor_, target_.descriptor_, wanted)
+                                  : Sys().SendFile(target_.descriptor_, source_.descriptor_, wanted);
+        if (moved < 0) {
+            if (errno == EINTR) return 0;
+            if (!DeclinesThisWay(errno)) throw EWriteError();
+            way_ = way_ == Way::CopyFileRange ? Way::SendFile : Way::ThroughBuffer;
+            return 0;
+        }
+        if (moved == 0) {
+            // Either the source ended early or the file system copies nothing this way;
+            // reading tells the two apart.
+            way_ = Way::ThroughBuffer;
+            return 0;
+        }
+        Advance(static_cast<std::size_t>(moved));
+        AdaptKernelChunk(Clock::now() - started);
+        return static_cast<std::size_t>(moved);
+    }
+
+    std::size_t ThroughBuffer(std::int64_t remaining) {
+        if (!buffer_) buffer_ = std::make_unique<char[]>(kCopyBufferSize);
+        const std::size_t wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyBufferSize)));
+        const std::size_t got = source_.Read(buffer_.get(), wanted);
+        if (got == 0) throw EReadError();
+        target_.WriteBuffer(buffer_.get(), got);
+        return got;
+    }
+
+    void Advance(std::size_t moved) {
+        source_.position_ += static_cast<std::int64_t>(moved);
+        target_.position_ += static_cast<std::int64_t>(moved);
+    }
+
+    void AdaptKernelChunk(Clock::duration took) {
+        if (took > kSlowTransfer) {
+            kernelChunk_ = std::max(kernelChunk_ / 2, kCopyBufferSize);
+        } else if (took < kQuickTransfer) {
+            kernelChunk_ = std::min(kernelChunk_ * 2, kLargestKernelChunk);
+        }
+    }
+
+    void LetMessagesThroughWhenDue() {
+        if (pacing_.messages == nullptr) return;
+        const auto now = Clock::now();
+        if (now - lastMessages_ < pacing_.interval) return;
+        pacing_.messages->ProcessMessages();
+        lastMessages_ = Clock::now();
+    }
+
+    TFileStream& source_;
+    TFileStream& target_;
+    const CopyPacing& pacing_;
+    Way way_ = Way::CopyFileRange;
+    std::size_t kernelChunk_ = kFirstKernelChunk;
+    std::unique_ptr<char[]> buffer_;
+    Clock::time_point lastMessages_;
+};
+
+void CopyStream(TFileStream& source, TFileStream& target, std::int64_t count, const CopyPacing& pacing) {
+    StreamCopier(source, target, pacing).Copy(count);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,42 @@
+#pragma once
+// The one place where the file layer meets the kernel. Tests replace it to make a chosen
+// call fail (a full disk at byte N, a refused create) and to watch what was asked of it.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace skarvel {
+
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual int Close(int fd);
+    virtual ssize_t Read(int fd, void* buffer, std::size_t count);
+    virtual ssize_t Write(int fd, const void* buffer, std::size_t count);
+    // Both use and advance the descriptors' own offsets.
+    virtual ssize_t CopyFileRange(int in, int out, std::size_t count);
+    virtual ssize_t SendFile(int out, int in, std::size_t count);
+    virtual int Fstat(int fd, struct stat* status);
+    virtual int Ftruncate(int fd, off_t length);
+    virtual off_t Lseek(int fd, off_t offset, int whence);
+};
+
+// The calls in force: the real ones unless a test installed others.
+SystemCalls& Sys();
+
+// Puts `calls` in force for its own lifetime.
+class ScopedSystemCalls {
+public:
+    explicit ScopedSystemCalls(SystemCalls& calls);
+    ~ScopedSystemCalls();
+    ScopedSystemCalls(const ScopedSystemCalls&) = delete;
+    ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
+
+private:
+    SystemCalls* previous_;
+};
+
+}  // namespace skarvel

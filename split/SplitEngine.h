@@ -1,0 +1,33 @@
+#pragma once
+// Cuts one file into part files of a given size, next to it, named .001, .002, ...
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/MessageProcessor.h"
+#include "platform/ProgressIndicator.h"
+
+namespace skarvel {
+
+// The most parts a split writes: the part counter has 16 bits.
+inline constexpr std::int64_t kMostParts = 65535;
+
+// How many parts a split of `sourceSize` bytes writes: the whole parts plus one for the rest,
+// which is empty when `partSize` divides the size. Nothing when the size is not above 0 or
+// the count would exceed kMostParts.
+std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t partSize);
+
+enum class SplitOutcome {
+    Done,
+    // Nothing was written: the size is not above 0, or it would take more than kMostParts.
+    PartSizeInvalid,
+};
+
+// Writes parts of `partSize` bytes, the last one with the rest, which is empty when the size
+// divides the file exactly. The progress goes to 0 first, then to the percentage read after
+// each part. Platform errors leave as exceptions, the parts written before staying on disk.
+SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, ProgressIndicator& progress,
+                   MessageProcessor& messages);
+
+}  // namespace skarvel

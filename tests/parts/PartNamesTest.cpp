@@ -1,0 +1,156 @@
+#include "parts/PartNames.h"
+
+#include <gtest/gtest.h>
+
+#include "parts/PathComponents.h"
+
+namespace skarvel {
+namespace {
+
+struct PartNameRow {
+    const char* name;
+    PathSyntax syntax;
+    const char* path;
+    std::int64_t number;
+    const char* expected;
+};
+
+void PrintTo(const PartNameRow& row, std::ostream* out) { *out << row.name; }
+
+class PartNameTest : public ::testing::TestWithParam<PartNameRow> {};
+
+TEST_P(PartNameTest, ReplacesOrAppendsTheExtension) {
+    const PartNameRow& row = GetParam();
+    EXPECT_EQ(PartName(row.path, row.number, row.syntax), row.expected);
+}
+
+constexpr auto W = PathSyntax::Windows;
+constexpr auto P = PathSyntax::Posix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PartNameTest,
+    ::testing::Values(
+        PartNameRow{"WinFirstPartOfAvi", W, R"(C:\films\movie.avi)", 1, R"(C:\films\movie.001)"},
+        PartNameRow{"WinFourDigitNumber", W, R"(C:\films\movie.avi)", 1000, R"(C:\films\movie.1000)"},
+        PartNameRow{"WinNextFromPart", W, R"(C:\films\movie.001)", 2, R"(C:\films\movie.002)"},
+        PartNameRow{"WinLowerNumberFromPart", W, R"(C:\films\movie.003)", 2, R"(C:\films\movie.002)"},
+        PartNameRow{"WinNoExtension", W, R"(C:\data\dump)", 2, R"(C:\data\dump.002)"},
+        PartNameRow{"WinPointInFolder", W, R"(C:\old.data\dump)", 1, R"(C:\old.data\dump.001)"},
+        PartNameRow{"WinPointInFolderToo", W, R"(C:\d.x\file)", 1, R"(C:\d.x\file.001)"},
+        PartNameRow{"WinDoubleExtension", W, "archive.tar.gz", 1, "archive.tar.001"},
+        PartNameRow{"WinTrailingPoint", W, "file.", 1, "file.001"},
+        PartNameRow{"WinDotfileIsAllExtension", W, R"(C:\data\.profile)", 1, R"(C:\data\.001)"},
+        PartNameRow{"WinSlashIsOrdinary", W, "C:/old.data/dump", 1, "C:/old.001"},
+        PartNameRow{"WinDriveRelative", W, "D:movie.avi", 12, "D:movie.012"},
+        PartNameRow{"WinLargestSplitNumber", W, "a.b", 65535, "a.65535"},
+        PartNameRow{"PosixFirstPart", P, "/films/movie.avi", 1, "/films/movie.001"},
+        PartNameRow{"PosixPointInFolder", P, "/old.data/dump", 1, "/old.data/dump.001"},
+        PartNameRow{"PosixBackslashIsOrdinary", P, R"(/x/a\b.c)", 1, R"(/x/a\b.001)"},
+        PartNameRow{"PosixColonIsOrdinary", P, "/x/a:b.c", 1, "/x/a:b.001"},
+        PartNameRow{"PosixBackslashBeforePoint", P, R"(/x/old.d\dump)", 1, R"(/x/old.001)"},
+        PartNameRow{"PosixDotfile", P, "/home/u/.profile", 1, "/home/u/.001"},
+        PartNameRow{"PosixCyrillic", P, "/фильмы/кино.avi", 3, "/фильмы/кино.003"},
+        PartNameRow{"PosixRelative", P, "movie", 1, "movie.001"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ComponentRow {
+    const char* name;
+    PathSyntax syntax;
+    const char* path;
+    const char* folder;
+    const char* fileName;
+};
+
+void PrintTo(const ComponentRow& row, std::ostream* out) { *out << row.name; }
+
+class ComponentTest : public ::testing::TestWithParam<ComponentRow> {};
+
+TEST_P(ComponentTest, SplitsAtTheLastDelimiter) {
+    const ComponentRow& row = GetParam();
+    EXPECT_EQ(FolderComponent(row.path, row.syntax), row.folder);
+    EXPECT_EQ(FileNameComponent(row.path, row.syntax), row.fileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ComponentTest,
+    ::testing::Values(ComponentRow{"WinDriveColon", W, "D:movie.001", "D:", "movie.001"},
+                      ComponentRow{"WinTrailingBackslash", W, R"(C:\films\)", R"(C:\films\)", ""},
+                      ComponentRow{"WinSlashInName", W, "C:/old.data/dump", "C:", "/old.data/dump"},
+                      ComponentRow{"WinNoDelimiter", W, "movie.001", "", "movie.001"},
+                      ComponentRow{"PosixNested", P, "/media/cd/films/movie.002", "/media/cd/films/", "movie.002"},
+                      ComponentRow{"PosixRoot", P, "/movie.001", "/", "movie.001"},
+                      ComponentRow{"PosixTrailingSlash", P, "/media/cd/", "/media/cd/", ""},
+                      ComponentRow{"PosixBackslashOrdinary", P, R"(C:\films\movie.001)", "", R"(C:\films\movie.001)"},
+                      ComponentRow{"PosixEmpty", P, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct JoinedRow {
+    const char* name;
+    const char* firstPart;
+    const char* extension;
+    const char* joined;
+};
+
+void PrintTo(const JoinedRow& row, std::ostream* out) { *out << row.name; }
+
+class JoinedNameTest : public ::testing::TestWithParam<JoinedRow> {};
+
+TEST_P(JoinedNameTest, DropsExactlyThreeCharacters) {
+    EXPECT_EQ(JoinedName(GetParam().firstPart, GetParam().extension), GetParam().joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JoinedNameTest,
+    ::testing::Values(JoinedRow{"Avi", R"(C:\films\movie.001)", "avi", R"(C:\films\movie.avi)"},
+                      JoinedRow{"RootAvi", R"(D:\movie.001)", "avi", R"(D:\movie.avi)"},
+                      JoinedRow{"LongExtension", R"(D:\movie.001)", "mpeg", R"(D:\movie.mpeg)"},
+                      JoinedRow{"FourDigitNumber", "movie.1000", "avi", "movie.1avi"},
+                      JoinedRow{"ThreeCharactersOnly", "001", "avi", "avi"},
+                      JoinedRow{"ShorterThanThree", "a1", "zip", "zip"},
+                      JoinedRow{"PosixPath", "/films/movie.001", "avi", "/films/movie.avi"},
+                      // "ьмы" are three two-byte characters: none may be cut in half.
+                      JoinedRow{"CyrillicTail", "/x/фильмы", "txt", "/x/филtxt"},
+                      JoinedRow{"EmptyExtension", "/x/movie.001", "", "/x/movie."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MaskRow {
+    const char* name;
+    PathSyntax syntax;
+    const char* firstPart;
+    const char* mask;
+};
+
+void PrintTo(const MaskRow& row, std::ostream* out) { *out << row.name; }
+
+class ListingMaskTest : public ::testing::TestWithParam<MaskRow> {};
+
+TEST_P(ListingMaskTest, FileNameWithoutNumberAndAStar) {
+    EXPECT_EQ(ListingMask(GetParam().firstPart, GetParam().syntax), GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListingMaskTest,
+    ::testing::Values(MaskRow{"WinMovie", W, R"(C:\films\movie.001)", "movie.*"},
+                      MaskRow{"WinFolderOnlyD", W, R"(D:\x\movie.001)", "movie.*"},
+                      MaskRow{"WinShortName", W, R"(D:\x\a.1)", "*"},
+                      MaskRow{"PosixMovie", P, "/d/x/movie.001", "movie.*"},
+                      MaskRow{"PosixFolderDoesNotCount", P, "/d/x/a.1", "*"},
+                      MaskRow{"PosixCyrillic", P, "/d/кино.001", "кино.*"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PartNumberText, PadsToThreeDigitsAtLeast) {
+    EXPECT_EQ(PartNumberText(1), "001");
+    EXPECT_EQ(PartNumberText(12), "012");
+    EXPECT_EQ(PartNumberText(999), "999");
+    EXPECT_EQ(PartNumberText(1000), "1000");
+    EXPECT_EQ(PartNumberText(65535), "65535");
+}
+
+TEST(JoinFolderAndName, AddsTheDelimiterOnlyWhenMissing) {
+    EXPECT_EQ(JoinFolderAndName("/media/cd", "movie.002"), "/media/cd/movie.002");
+    EXPECT_EQ(JoinFolderAndName("/media/cd/", "movie.002"), "/media/cd/movie.002");
+    EXPECT_EQ(JoinFolderAndName(R"(E:\films)", "movie.002", W), R"(E:\films\movie.002)");
+}
+
+}  // namespace
+}  // namespace skarvel

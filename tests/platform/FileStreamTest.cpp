@@ -1,0 +1,164 @@
+#include "platform/FileStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "tests/support/FaultySystemCalls.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel {
+namespace {
+
+using testing::FaultySystemCalls;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+class FileStreamTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+};
+
+TEST_F(FileStreamTest, CreateReplacesAnExistingFile) {
+    WriteFile(folder / "a", "old content");
+    {
+        TFileStream created = TFileStream::Create(folder / "a");
+        created.WriteBuffer("new", 3);
+        created.Close();
+    }
+    EXPECT_EQ(ReadFile(folder / "a"), "new");
+}
+
+TEST_F(FileStreamTest, OpenErrorsNameTheAbsolutePathAndTheSystemReason) {
+    testing::ScopedCurrentDirectory inside(folder.Path());
+    EXPECT_EQ(MessageOf([] { TFileStream::OpenForReading("./sub/../missing.001"); }),
+              "Cannot open file \"" + (folder / "missing.001") + "\". No such file or directory");
+    EXPECT_EQ(MessageOf([] { TFileStream::Create("nofolder/x.001"); }),
+              "Cannot create file \"" + (folder / "nofolder/x.001") + "\". No such file or directory");
+    EXPECT_EQ(MessageOf([&] { TFileStream::OpenForReading(folder.Path().string()); }),
+              "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
+}
+
+// The file being read must never be truncated by a create of the same file under any name.
+TEST_F(FileStreamTest, CreatingAFileThatIsBeingReadFailsAndKeepsIt) {
+    const std::string content = PatternBytes(1000);
+    WriteFile(folder / "source.001", content);
+    std::filesystem::create_hard_link(folder / "source.001", folder / "hard.001");
+    std::filesystem::create_symlink(folder / "source.001", folder / "soft.001");
+
+    TFileStream reading = TFileStream::OpenForReading(folder / "source.001");
+    for (const char* name : {"source.001", "hard.001", "soft.001"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(MessageOf([&] { TFileStream::Create(folder / name); }),
+                  "Cannot create file \"" + (folder / name) + "\". Файл уже используется");
+    }
+    reading.Close();
+    EXPECT_EQ(ReadFile(folder / "source.001"), content);
+    // Once released, the file can be created again.
+    TFileStream::Create(folder / "soft.001").Close();
+    EXPECT_EQ(ReadFile(folder / "source.001"), "");
+}
+
+TEST_F(FileStreamTest, AFileBeingWrittenCannotBeOpenedForReading) {
+    TFileStream writing = TFileStream::Create(folder / "joined.avi");
+    EXPECT_EQ(MessageOf([&] { TFileStream::OpenForReading(folder / "joined.avi"); }),
+              "Cannot open file \"" + (folder / "joined.avi") + "\". Файл уже используется");
+    EXPECT_THROW(TFileStream::Create(folder / "joined.avi"), EFCreateError);
+    // Two readers of one file are fine.
+    WriteFile(folder / "part", "x");
+    TFileStream first = TFileStream::OpenForReading(folder / "part");
+    TFileStream second = TFileStream::OpenForReading(folder / "part");
+    EXPECT_EQ(second.Size(), 1);
+}
+
+TEST_F(FileStreamTest, MovedStreamsKeepTheShareRule) {
+    WriteFile(folder / "a", "abc");
+    TFileStream outer = TFileStream::OpenForReading(folder / "a");
+    {
+        TFileStream moved = std::move(outer);
+        EXPECT_THROW(TFileStream::Create(folder / "a"), EFCreateError);
+    }
+    EXPECT_NO_THROW(TFileStream::Create(folder / "a"));
+}
+
+TEST_F(FileStreamTest, ShortWritesAreCompleted) {
+    struct OneByteAtATime : FaultySystemCalls {
+        ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+            return FaultySystemCalls::Write(fd, buffer, count > 0 ? 1 : 0);
+        }
+    } calls;
+    skarvel::ScopedSystemCalls scope(calls);
+    TFileStream stream = TFileStream::Create(folder / "a");
+    stream.WriteBuffer("hello", 5);
+    stream.Close();
+    EXPECT_EQ(ReadFile(folder / "a"), "hello");
+    EXPECT_EQ(calls.writeSizes.size(), 5u);
+}
+
+TEST_F(FileStreamTest, FailuresOfReadWriteAndCloseHaveTheirTexts) {
+    WriteFile(folder / "a", "abc");
+    FaultySystemCalls calls;
+    calls.failReadNumber = 1;
+    calls.failWriteNumber = 1;
+    skarvel::ScopedSystemCalls scope(calls);
+
+    TFileStream reading = TFileStream::OpenForReading(folder / "a");
+    char buffer[8];
+    EXPECT_EQ(MessageOf([&] { reading.Read(buffer, 3); }), "Stream read error");
+    EXPECT_EQ(MessageOf([&] { reading.ReadBuffer(buffer, 8); }), "Stream read error");  // only 3 there
+
+    TFileStream writing = TFileStream::Create(folder / "b");
+    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("x", 1); }), "Stream write error");
+    calls.diskSpace = 2;
+    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("xyz", 3); }), "Stream write error");
+    EXPECT_EQ(ReadFile(folder / "b"), "xy");  // as far as it got
+}
+
+TEST_F(FileStreamTest, AFailedCloseOfAWrittenFileIsAWriteError) {
+    FaultySystemCalls calls;
+    calls.failCloseNumber = 1;
+    skarvel::ScopedSystemCalls scope(calls);
+    TFileStream written = TFileStream::Create(folder / "d");
+    EXPECT_EQ(MessageOf([&] { written.Close(); }), "Stream write error");
+    EXPECT_FALSE(written.IsOpen());
+    EXPECT_NO_THROW(TFileStream::Create(folder / "d").Close());  // the share table let it go
+}
+
+TEST_F(FileStreamTest, TheNthCreateCanBeRefused) {
+    FaultySystemCalls calls;
+    calls.failCreateNumber = 2;
+    calls.createError = EACCES;
+    skarvel::ScopedSystemCalls scope(calls);
+    TFileStream::Create(folder / "one").Close();
+    EXPECT_EQ(MessageOf([&] { TFileStream::Create(folder / "two"); }),
+              "Cannot create file \"" + (folder / "two") + "\". Permission denied");
+}
+
+TEST(AbsolutePath, ResolvesAgainstTheCurrentDirectoryByText) {
+    TempFolder folder;
+    testing::ScopedCurrentDirectory inside(folder.Path());
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(AbsolutePath("a.001"), here + "/a.001");
+    EXPECT_EQ(AbsolutePath("./x/../a.001"), here + "/a.001");
+    EXPECT_EQ(AbsolutePath("/d//e/./f"), "/d/e/f");
+    EXPECT_EQ(AbsolutePath("/d/e/"), "/d/e/");
+    EXPECT_EQ(AbsolutePath("/../.."), "/");
+}
+
+}  // namespace
+}  // namespace skarvel

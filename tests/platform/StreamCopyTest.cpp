@@ -1,0 +1,173 @@
+#include "platform/StreamCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/Errors.h"
+#include "tests/support/FaultySystemCalls.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel {
+namespace {
+
+using testing::CountingMessages;
+using testing::FaultySystemCalls;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+enum class Way { Kernel, SendFileOnly, BufferOnly };
+
+std::unique_ptr<FaultySystemCalls> CallsFor(Way way) {
+    auto calls = std::make_unique<FaultySystemCalls>();
+    calls->declineCopyFileRange = way != Way::Kernel;
+    calls->declineSendFile = way == Way::BufferOnly;
+    return calls;
+}
+
+std::string NameOf(Way way) {
+    switch (way) {
+        case Way::Kernel: return "Kernel";
+        case Way::SendFileOnly: return "SendFileOnly";
+        case Way::BufferOnly: return "BufferOnly";
+    }
+    return "";
+}
+
+void PrintTo(Way way, std::ostream* out) { *out << NameOf(way); }
+
+class CopyRoundTrip : public ::testing::TestWithParam<std::tuple<Way, std::size_t>> {};
+
+// Copies from an offset of the source to the end of what the target already holds, so
+// that both positions have to be kept right.
+TEST_P(CopyRoundTrip, CopiesExactlyTheBytesAsked) {
+    const auto [way, size] = GetParam();
+    TempFolder folder;
+    const std::string content = PatternBytes(size + 10);
+    WriteFile(folder / "source", content);
+    auto calls = CallsFor(way);
+    ScopedSystemCalls scope(*calls);
+
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    target.WriteBuffer("head", 4);
+    source.Seek(7);
+    CopyStream(source, target, static_cast<std::int64_t>(size));
+    EXPECT_EQ(source.Position(), static_cast<std::int64_t>(7 + size));
+    EXPECT_EQ(target.Position(), static_cast<std::int64_t>(4 + size));
+    target.WriteBuffer("tail", 4);
+    target.Close();
+    EXPECT_EQ(ReadFile(folder / "target"), "head" + content.substr(7, size) + "tail");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AroundTheBuffer, CopyRoundTrip,
+    ::testing::Combine(::testing::Values(Way::Kernel, Way::SendFileOnly, Way::BufferOnly),
+                       ::testing::Values(0, 1, kCopyBufferSize - 1, kCopyBufferSize,
+                                         kCopyBufferSize + 1, 3 * kCopyBufferSize + 7,
+                                         (std::size_t{3} << 20) + 5)),
+    [](const auto& info) {
+        return NameOf(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+TEST(StreamCopy, NoReadOrWriteThroughOurBufferExceedsIt) {
+    TempFolder folder;
+    WriteFile(folder / "source", PatternBytes(10 * kCopyBufferSize + 123));
+    testing::BufferOnlySystemCalls calls;
+    ScopedSystemCalls scope(calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    CopyStream(source, target, source.Size());
+
+    ASSERT_FALSE(calls.readSizes.empty());
+    EXPECT_EQ(*std::max_element(calls.readSizes.begin(), calls.readSizes.end()), kCopyBufferSize);
+    EXPECT_EQ(*std::max_element(calls.writeSizes.begin(), calls.writeSizes.end()), kCopyBufferSize);
+}
+
+TEST(StreamCopy, TheKernelCopiesWithoutOurBufferWhereItCan) {
+    TempFolder folder;
+    WriteFile(folder / "source", PatternBytes(5 * kCopyBufferSize));
+    FaultySystemCalls calls;
+    ScopedSystemCalls scope(calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    CopyStream(source, target, source.Size());
+    EXPECT_GE(calls.copyFileRangeCalls + calls.sendFileCalls, 1);
+    // On a file system where the kernel copies nothing, the buffer is the way left.
+    if (calls.readSizes.empty()) {
+        EXPECT_TRUE(calls.writeSizes.empty());
+    }
+}
+
+class CopyFault : public ::testing::TestWithParam<Way> {};
+
+TEST_P(CopyFault, ASourceThatEndsEarlyIsAReadError) {
+    TempFolder folder;
+    const std::string content = PatternBytes(100000);
+    WriteFile(folder / "source", content);
+    auto calls = CallsFor(GetParam());
+    ScopedSystemCalls scope(*calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    try {
+        CopyStream(source, target, 100001);
+        FAIL() << "no error";
+    } catch (const EReadError& error) {
+        EXPECT_STREQ(error.what(), "Stream read error");
+    }
+    target.Close();
+    EXPECT_EQ(ReadFile(folder / "target"), content);
+}
+
+TEST_P(CopyFault, AFullDiskIsAWriteErrorWithTheBytesThatFitted) {
+    TempFolder folder;
+    const std::string content = PatternBytes(300000);
+    WriteFile(folder / "source", content);
+    auto calls = CallsFor(GetParam());
+    calls->diskSpace = 123457;
+    ScopedSystemCalls scope(*calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    try {
+        CopyStream(source, target, source.Size());
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_STREQ(error.what(), "Stream write error");
+    }
+    target.Close();
+    EXPECT_EQ(ReadFile(folder / "target"), content.substr(0, 123457));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, CopyFault,
+                         ::testing::Values(Way::Kernel, Way::SendFileOnly, Way::BufferOnly),
+                         [](const auto& info) { return NameOf(info.param); });
+
+TEST(StreamCopy, LetsMessagesThroughWhileOneLongCopyRuns) {
+    TempFolder folder;
+    WriteFile(folder / "source", PatternBytes(40 * kCopyBufferSize));
+    testing::BufferOnlySystemCalls calls;
+    ScopedSystemCalls scope(calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    CountingMessages messages;
+    // With no interval, every transfer is followed by a chance to process messages.
+    CopyStream(source, target, source.Size(), CopyPacing{&messages, std::chrono::milliseconds(0)});
+    EXPECT_EQ(messages.calls, 40);
+}
+
+TEST(StreamCopy, AQuickCopyDoesNotStopForMessages) {
+    TempFolder folder;
+    WriteFile(folder / "source", PatternBytes(1000));
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    CountingMessages messages;
+    CopyStream(source, target, source.Size(), CopyPacing{&messages, std::chrono::hours(1)});
+    EXPECT_EQ(messages.calls, 0);
+}
+
+}  // namespace
+}  // namespace skarvel

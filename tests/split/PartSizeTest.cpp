@@ -1,0 +1,57 @@
+#include "split/PartSize.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+
+namespace skarvel {
+namespace {
+
+struct SizeRow {
+    const char* name;
+    const char* text;
+    std::int64_t bytes;
+};
+
+void PrintTo(const SizeRow& row, std::ostream* out) { *out << row.name; }
+
+class ResolvePartSizeTest : public ::testing::TestWithParam<SizeRow> {};
+
+TEST_P(ResolvePartSizeTest, GivesTheByteCount) {
+    EXPECT_EQ(ResolvePartSize(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ResolvePartSizeTest,
+    ::testing::Values(SizeRow{"TenMegabytes", "10Мб.", 10000000},
+                      SizeRow{"BinaryPreset", "640Кб.", 655360},
+                      SizeRow{"DecimalFloppy", "1.4Мб.", 1400000},
+                      SizeRow{"AboveThirtyTwoBits", "3.0Гб.", 3000000000LL},
+                      SizeRow{"LargestPreset", "4.7Гб.", 4697952000LL},
+                      SizeRow{"Kilobytes", "1024", 1048576},
+                      SizeRow{"OneKilobyte", "1", 1024},
+                      SizeRow{"LeadingZeros", "0010", 10240},
+                      SizeRow{"Zero", "0", 0},
+                      SizeRow{"Zeros", "000", 0},
+                      SizeRow{"Empty", "", 0},
+                      SizeRow{"UnknownUnit", "50Мб.", 0},
+                      SizeRow{"TypedAfterPreset", "10Мб.5", 0},
+                      SizeRow{"LargestInteger", "2147483647", 2199023254528LL},
+                      SizeRow{"Negative", "-5", -5120},
+                      SizeRow{"Hexadecimal", "$10", 16384}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResolvePartSize, ATextWithoutUnitThatIsNoIntegerRaises) {
+    for (const char* text : {"10Мб", "2147483648", "1 ", "abc"}) {
+        SCOPED_TRACE(text);
+        try {
+            ResolvePartSize(text);
+            FAIL() << "no error";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.what(), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace skarvel

@@ -1,0 +1,85 @@
+#include "tests/support/FaultySystemCalls.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+namespace skarvel::testing {
+
+int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0 && ++creates_ == failCreateNumber) {
+        errno = createError;
+        return -1;
+    }
+    return SystemCalls::Open(path, flags, mode);
+}
+
+int FaultySystemCalls::Close(int fd) {
+    const int result = SystemCalls::Close(fd);
+    if (++closes_ == failCloseNumber) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
+    readSizes.push_back(count);
+    if (++reads_ == failReadNumber) {
+        errno = EIO;
+        return -1;
+    }
+    return SystemCalls::Read(fd, buffer, count);
+}
+
+ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) {
+    writeSizes.push_back(count);
+    if (++writes_ == failWriteNumber) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t room = Room(count);
+    if (room == 0 && count > 0) return -1;
+    const ssize_t written = SystemCalls::Write(fd, buffer, room);
+    Used(written);
+    return written;
+}
+
+ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
+    ++copyFileRangeCalls;
+    if (declineCopyFileRange) {
+        errno = EXDEV;
+        return -1;
+    }
+    const std::size_t room = Room(count);
+    if (room == 0 && count > 0) return -1;
+    const ssize_t written = SystemCalls::CopyFileRange(in, out, room);
+    Used(written);
+    return written;
+}
+
+ssize_t FaultySystemCalls::SendFile(int out, int in, std::size_t count) {
+    ++sendFileCalls;
+    if (declineSendFile) {
+        errno = EINVAL;
+        return -1;
+    }
+    const std::size_t room = Room(count);
+    if (room == 0 && count > 0) return -1;
+    const ssize_t written = SystemCalls::SendFile(out, in, room);
+    Used(written);
+    return written;
+}
+
+std::size_t FaultySystemCalls::Room(std::size_t count) {
+    if (!diskSpace) return count;
+    const auto room = static_cast<std::size_t>(std::max<std::int64_t>(*diskSpace, 0));
+    if (room == 0) errno = ENOSPC;
+    return std::min(count, room);
+}
+
+void FaultySystemCalls::Used(ssize_t written) {
+    if (diskSpace && written > 0) *diskSpace -= written;
+}
+
+}  // namespace skarvel::testing

@@ -1,0 +1,60 @@
+#pragma once
+// The real system calls with chosen faults: the N-th create, read or write refused, a disk
+// that fills up after so many bytes, in-kernel copies declined. It also records the size of
+// every read and write so that a test can see how much passed through our buffer at once.
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/SystemCalls.h"
+
+namespace skarvel::testing {
+
+class FaultySystemCalls : public SystemCalls {
+public:
+    // Counted from 1 over the whole life of the object.
+    std::optional<int> failCreateNumber;
+    int createError = EACCES;
+    std::optional<int> failReadNumber;
+    std::optional<int> failWriteNumber;
+    // Bytes that all writes together may put on disk before it reports ENOSPC.
+    std::optional<std::int64_t> diskSpace;
+    bool declineCopyFileRange = false;
+    bool declineSendFile = false;
+    std::optional<int> failCloseNumber;  // that close reports EIO, after closing
+
+    std::vector<std::size_t> readSizes;
+    std::vector<std::size_t> writeSizes;
+    int copyFileRangeCalls = 0;
+    int sendFileCalls = 0;
+
+    int Open(const char* path, int flags, mode_t mode) override;
+    int Close(int fd) override;
+    ssize_t Read(int fd, void* buffer, std::size_t count) override;
+    ssize_t Write(int fd, const void* buffer, std::size_t count) override;
+    ssize_t CopyFileRange(int in, int out, std::size_t count) override;
+    ssize_t SendFile(int out, int in, std::size_t count) override;
+
+private:
+    // How much of `count` the disk still takes; sets ENOSPC and gives 0 when it is full.
+    std::size_t Room(std::size_t count);
+    void Used(ssize_t written);
+
+    int creates_ = 0;
+    int reads_ = 0;
+    int writes_ = 0;
+    int closes_ = 0;
+};
+
+// Both in-kernel ways declined, so every byte goes through the buffer.
+class BufferOnlySystemCalls : public FaultySystemCalls {
+public:
+    BufferOnlySystemCalls() {
+        declineCopyFileRange = true;
+        declineSendFile = true;
+    }
+};
+
+}  // namespace skarvel::testing
