@@ -69,4 +69,18 @@ std::string EncodeUtf8(std::u32string_view text) {
     return result;
 }
 
+char32_t FoldCase(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;   // Latin-1 capitals
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;              // А..Я
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;              // Ѐ..Џ, Ё among them
+    return c;
+}
+
+std::u32string FoldCase(std::u32string_view text) {
+    std::u32string folded(text);
+    for (char32_t& c : folded) c = FoldCase(c);
+    return folded;
+}
+
 }  // namespace skarvel

@@ -25,4 +25,9 @@ std::string FirstCharacter(std::string_view text);
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 
+// Lower case for comparing without regard to case: Latin and Cyrillic letters, which is
+// what names and the boxes' lists hold.
+char32_t FoldCase(char32_t c);
+std::u32string FoldCase(std::u32string_view text);
+
 }  // namespace skarvel

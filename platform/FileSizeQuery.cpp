@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 
 #include "parts/PathComponents.h"
+#include "platform/Wildcard.h"
 
 namespace skarvel {
 namespace {
-
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 // Makes every character literal for glob() except, in the last name, "*" and "?".
 std::string GlobPattern(const std::string& path) {

@@ -1,0 +1,130 @@
+#include "platform/FileListBox.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "parts/PathComponents.h"
+#include "parts/Utf8.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/Wildcard.h"
+
+namespace skarvel {
+namespace {
+
+int InOutErrorCode(int error) {
+    switch (error) {
+        case ENOENT: return 2;
+        case ENOTDIR:
+        case ENAMETOOLONG: return 3;
+        case EMFILE:
+        case ENFILE: return 4;
+        case EACCES:
+        case EPERM: return 5;
+        default: return error;
+    }
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool IsExistingFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool IsHidden(const std::string& name) { return name.starts_with('.'); }
+
+bool ComesBefore(const std::string& a, const std::string& b) {
+    return FoldCase(DecodeUtf8(a)) < FoldCase(DecodeUtf8(b));
+}
+
+}  // namespace
+
+void EnterFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) throw EInOutError(InOutErrorCode(errno));
+}
+
+TFileListBox::TFileListBox() : directory_(CurrentDirectory()) {}
+
+void TFileListBox::SetDirectory(const std::string& folder) {
+    if (folder.empty() || IsSameFolder(folder)) return;
+    // A relative folder counts from the list's own folder, as long as that still exists.
+    if (!folder.starts_with('/') && IsFolder(directory_)) EnterFolder(directory_);
+    EnterFolder(folder);
+    directory_ = CurrentDirectory();
+    ReadAtOnceWhenCounted();
+}
+
+bool TFileListBox::IsSameFolder(const std::string& folder) const {
+    std::string path = AbsolutePath(folder.starts_with('/') ? folder : directory_ + "/" + folder);
+    if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    if (path == directory_) return true;
+    struct stat named {}, current {};
+    return ::stat(path.c_str(), &named) == 0 && ::stat(directory_.c_str(), &current) == 0 &&
+           named.st_dev == current.st_dev && named.st_ino == current.st_ino;
+}
+
+void TFileListBox::SetMask(const std::string& mask) {
+    if (mask == mask_) return;
+    mask_ = mask;
+    ReadAtOnceWhenCounted();
+}
+
+void TFileListBox::ApplyFilePath(const std::string& text) {
+    if (text.empty()) return;
+    const std::string lastName = FileNameComponent(text);
+    const std::string folder = FolderComponent(text);
+    if (lastName.empty()) {
+        SetDirectory(text);
+    } else if (HasWildcard(lastName)) {
+        SetDirectory(folder);
+        SetMask(lastName);
+    } else if (IsExistingFile(folder.empty() ? JoinFolderAndName(directory_, lastName) : text)) {
+        SetDirectory(folder);
+        fileName_ = lastName;
+        if (!WouldList(lastName)) SetMask(lastName);
+    } else {
+        SetDirectory(text);
+    }
+}
+
+void TFileListBox::Update() { Read(); }
+
+int TFileListBox::Count() { return static_cast<int>(Items().size()); }
+
+const std::vector<std::string>& TFileListBox::Items() {
+    if (!counted_) Read();
+    return items_;
+}
+
+void TFileListBox::ReadAtOnceWhenCounted() {
+    if (counted_) Read();
+}
+
+bool TFileListBox::WouldList(const std::string& name) const {
+    return !IsHidden(name) && MatchesMask(name, mask_);
+}
+
+void TFileListBox::Read() {
+    // Counted from now on, even when this reading fails: the list then stays empty.
+    counted_ = true;
+    items_.clear();
+    EnterFolder(directory_);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir("."), ::closedir);
+    if (!folder) throw EInOutError(InOutErrorCode(errno));
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string name = entry->d_name;
+        if (WouldList(name) && !IsFolder(name)) items_.push_back(name);
+    }
+    std::sort(items_.begin(), items_.end(), ComesBefore);
+}
+
+}  // namespace skarvel

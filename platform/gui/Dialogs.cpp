@@ -1,0 +1,74 @@
+#include "platform/gui/Dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "platform/gui/TApplication.h"
+
+namespace skarvel::gui {
+namespace {
+
+DialogResponder* responder = nullptr;
+
+QMessageBox::Icon QtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Stop: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString DesktopOrHome() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+}  // namespace
+
+ScopedDialogResponder::ScopedDialogResponder(DialogResponder& installed) : previous_(responder) {
+    responder = &installed;
+}
+
+ScopedDialogResponder::~ScopedDialogResponder() { responder = previous_; }
+
+void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon) {
+    const ShownMessageBox box{text, Application().Title(), icon, owner};
+    if (responder != nullptr) {
+        responder->AnswerMessageBox(box);
+        return;
+    }
+    QMessageBox shown(QtIcon(icon), box.title, text, QMessageBox::Ok, owner);
+    shown.setWindowModality(Qt::ApplicationModal);
+    shown.exec();
+}
+
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) {
+    std::optional<QString> folder;
+    if (responder != nullptr) {
+        folder = responder->AnswerFolderBrowser(owner, title);
+    } else {
+        const QString chosen = QFileDialog::getExistingDirectory(owner, title, DesktopOrHome());
+        if (!chosen.isEmpty()) folder = chosen;
+    }
+    if (folder && !folder->endsWith('/')) folder->append('/');
+    return folder;
+}
+
+std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& presetFile) {
+    if (responder != nullptr) return responder->AnswerOpenDialog(owner, presetFile);
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+    // Shown as "Все файлы (*.*)" but matching "*": on this system "*.*" would hide every
+    // name without a point.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QStringLiteral("Все файлы (*.*) (*)"));
+    if (!presetFile.isEmpty()) dialog.selectFile(presetFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace skarvel::gui

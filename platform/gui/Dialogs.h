@@ -1,0 +1,54 @@
+#pragma once
+// The program's message boxes, the folder browser and the open-file dialog. Tests install
+// a responder that answers them in place of a person; every box shown passes through it.
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace skarvel::gui {
+
+enum class MessageIcon { Information, Warning, Stop };
+
+struct ShownMessageBox {
+    QString text;
+    QString title;
+    MessageIcon icon;
+    const QWidget* owner;  // null: the application itself
+};
+
+class DialogResponder {
+public:
+    virtual ~DialogResponder() = default;
+    virtual void AnswerMessageBox(const ShownMessageBox& box) = 0;
+    // The folder picked, as the system gives it, or nothing for a cancel.
+    virtual std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title) = 0;
+    // The file chosen, or nothing for a cancel.
+    virtual std::optional<QString> AnswerOpenDialog(QWidget* owner, const QString& presetFile) = 0;
+};
+
+// Puts the responder in place for its own lifetime.
+class ScopedDialogResponder {
+public:
+    explicit ScopedDialogResponder(DialogResponder& responder);
+    ~ScopedDialogResponder();
+    ScopedDialogResponder(const ScopedDialogResponder&) = delete;
+    ScopedDialogResponder& operator=(const ScopedDialogResponder&) = delete;
+
+private:
+    DialogResponder* previous_;
+};
+
+// A modal box with an OK button titled with the application's title.
+void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon);
+
+// The system's folder browser, starting at the desktop (or home). The chosen folder ends
+// in "/"; nothing when the user cancels.
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title);
+
+// The open-file dialog with one filter for all files; a typed name of a file that does not
+// exist is accepted. `presetFile` fills the name box.
+std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& presetFile);
+
+}  // namespace skarvel::gui

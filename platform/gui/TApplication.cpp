@@ -1,0 +1,58 @@
+#include "platform/gui/TApplication.h"
+
+#include <QApplication>
+
+#include <cassert>
+
+#include "platform/Errors.h"
+#include "platform/gui/Dialogs.h"
+
+namespace skarvel::gui {
+namespace {
+
+TApplication* theApplication = nullptr;
+
+}  // namespace
+
+TApplication::TApplication() {
+    assert(theApplication == nullptr);
+    theApplication = this;
+}
+
+TApplication::~TApplication() { theApplication = nullptr; }
+
+TApplication& Application() {
+    assert(theApplication != nullptr);
+    return *theApplication;
+}
+
+int TApplication::Run() { return QApplication::exec(); }
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    emit TerminateRequested();
+    // Quitting now would also end the loop of a message box that the running command is
+    // yet to show; the loop ends when the handler is done.
+    if (runningHandlers_ == 0) QCoreApplication::quit();
+}
+
+void TApplication::Guarded(const std::function<void()>& handler) {
+    ++runningHandlers_;
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    } catch (...) {
+        HandleException(std::runtime_error(""));
+    }
+    --runningHandlers_;
+    if (runningHandlers_ == 0 && terminated_) QCoreApplication::quit();
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    ShowMessageBox(nullptr, QString::fromStdString(WithClosingFullStop(error.what())), MessageIcon::Stop);
+}
+
+}  // namespace skarvel::gui

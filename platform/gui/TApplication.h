@@ -1,0 +1,59 @@
+#pragma once
+// The application object: its title, the message loop, processing pending messages while a
+// command runs, the request to end the program, and the default exception handler behind
+// which every event handler runs, so no exception ever leaves a Qt slot.
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+namespace skarvel::gui {
+
+class TApplication : public QObject {
+    Q_OBJECT
+
+public:
+    // Becomes the program's one application object; a QApplication must exist.
+    TApplication();
+    ~TApplication() override;
+
+    void SetTitle(const QString& title) { title_ = title; }
+    const QString& Title() const { return title_; }
+
+    // Runs the message loop until the program is asked to end.
+    int Run();
+    // Lets the platform handle what is pending: repaint, input, a click on the close box.
+    void ProcessMessages();
+
+    // Asks the program to end. While a handler runs, the program ends once it has returned;
+    // modal windows that wait for the user are closed at once.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Runs an event handler; an exception that leaves it is shown by HandleException.
+    void Guarded(const std::function<void()>& handler);
+    // The default exception handler: the stop box, titled with the application's title,
+    // owned by the application, with the full stop rule applied to the message.
+    void HandleException(const std::exception& error);
+
+signals:
+    void TerminateRequested();
+
+private:
+    QString title_;
+    bool terminated_ = false;
+    int runningHandlers_ = 0;
+};
+
+// The application object; the program creates it at start.
+TApplication& Application();
+
+// A slot that runs `handler` behind the default exception handler.
+template <typename Handler>
+auto GuardedSlot(Handler handler) {
+    return [handler]() { Application().Guarded(handler); };
+}
+
+}  // namespace skarvel::gui

@@ -1,0 +1,37 @@
+#pragma once
+// A progress bar with the classic control's range rules: minimum 1, maximum 100 at start;
+// a position below the minimum shows empty and one above the maximum full, and it keeps the
+// position it was given; a maximum below the minimum is refused.
+
+#include <QProgressBar>
+
+#include "platform/ProgressIndicator.h"
+
+namespace skarvel::gui {
+
+class TProgressBar : public QProgressBar, public ProgressIndicator {
+    Q_OBJECT
+
+public:
+    explicit TProgressBar(QWidget* parent = nullptr);
+
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return position_; }
+
+    // Raises "TProgressBar property out of range" for a maximum below the minimum.
+    void SetMaximum(int maximum) override;
+    void SetPosition(int position) override;
+
+signals:
+    void PositionSet(int position);
+
+private:
+    void Show();
+
+    int min_ = 1;
+    int max_ = 100;
+    int position_ = 1;
+};
+
+}  // namespace skarvel::gui

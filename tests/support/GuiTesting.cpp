@@ -1,0 +1,53 @@
+#include "tests/support/GuiTesting.h"
+
+#include <QApplication>
+
+namespace skarvel::testing {
+namespace {
+
+std::optional<QString> TakeAnswer(QStringList& answers) {
+    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (answer.isEmpty()) return std::nullopt;
+    return answer;
+}
+
+}  // namespace
+
+void RecordingResponder::AnswerMessageBox(const gui::ShownMessageBox& box) {
+    boxes.push_back(box);
+    if (whileBoxShown) whileBoxShown(box);
+}
+
+std::optional<QString> RecordingResponder::AnswerFolderBrowser(QWidget* owner, const QString& title) {
+    folderTitles.push_back(title);
+    folderOwners.push_back(owner);
+    return TakeAnswer(folderAnswers);
+}
+
+std::optional<QString> RecordingResponder::AnswerOpenDialog(QWidget*, const QString& presetFile) {
+    filePresets.push_back(presetFile);
+    return TakeAnswer(fileAnswers);
+}
+
+QStringList RecordingResponder::Texts() const {
+    QStringList texts;
+    for (const auto& box : boxes) texts << box.text;
+    return texts;
+}
+
+void WhenModalRuns(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+
+ModalWatchdog::ModalWatchdog() : timer_(std::make_unique<QTimer>()) {
+    timer_->setInterval(10000);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            fired_ = true;
+            modal->close();
+        }
+    });
+    timer_->start();
+}
+
+ModalWatchdog::~ModalWatchdog() = default;
+
+}  // namespace skarvel::testing

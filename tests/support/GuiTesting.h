@@ -1,0 +1,72 @@
+#pragma once
+// Answering the program's boxes and dialogs without a person, and acting inside a modal
+// window's loop.
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/TApplication.h"
+
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace skarvel::testing {
+
+// Records every box and answers folder and file questions from queues; an empty answer, or
+// none left, is a cancel.
+class RecordingResponder : public gui::DialogResponder {
+public:
+    RecordingResponder() : scope_(*this) {}
+
+    std::vector<gui::ShownMessageBox> boxes;
+    QStringList folderAnswers;
+    std::vector<QString> folderTitles;
+    std::vector<const QWidget*> folderOwners;
+    QStringList fileAnswers;
+    std::vector<QString> filePresets;
+    // Runs while a box is "shown", as a person would look at the window behind it.
+    std::function<void(const gui::ShownMessageBox&)> whileBoxShown;
+
+    void AnswerMessageBox(const gui::ShownMessageBox& box) override;
+    std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title) override;
+    std::optional<QString> AnswerOpenDialog(QWidget* owner, const QString& presetFile) override;
+
+    QStringList Texts() const;
+
+private:
+    gui::ScopedDialogResponder scope_;
+};
+
+// Runs `action` once the next modal loop is running.
+void WhenModalRuns(std::function<void()> action);
+
+// Closes whatever modal window is left open after a while, so that a failing test ends
+// instead of waiting for a person.
+class ModalWatchdog {
+public:
+    ModalWatchdog();
+    ~ModalWatchdog();
+    bool Fired() const { return fired_; }
+
+private:
+    std::unique_ptr<QTimer> timer_;
+    bool fired_ = false;
+};
+
+// A fresh application object titled as the program's, for one test.
+class ApplicationFixture {
+public:
+    ApplicationFixture() { application.SetTitle(QStringLiteral("Skarvel")); }
+    gui::TApplication application;
+};
+
+}  // namespace skarvel::testing

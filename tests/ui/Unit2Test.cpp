@@ -1,0 +1,209 @@
+// The next-disk prompt driven through its own controls on the offscreen platform.
+
+#include "ui/Unit2.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "platform/gui/WindowLook.h"
+#include "tests/support/GuiTesting.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel::ui {
+namespace {
+
+using testing::ApplicationFixture;
+using testing::RecordingResponder;
+using testing::TempFolder;
+using testing::WhenModalRuns;
+using testing::WriteFile;
+
+class Unit2Test : public ::testing::Test, protected ApplicationFixture {
+protected:
+    Unit2Test() {
+        mainWindow.setGeometry(200, 100, 472, 236);
+        mainWindow.show();
+        // As the join asks for a part: the expected name as the mask, the first part's folder.
+        prompt.FileListBox1.SetMask("movie.002");
+        prompt.Edit1->setText(QString::fromStdString(disk.Path().string()) + "/");
+    }
+
+    // Shows the prompt and runs `action` inside its loop.
+    void ShowAndThen(std::function<void()> action) {
+        WhenModalRuns(std::move(action));
+        prompt.ShowModal();
+        EXPECT_FALSE(watchdog.Fired()) << "the prompt stayed open";
+    }
+
+    testing::ScopedCurrentDirectory restore{std::filesystem::current_path()};
+    TempFolder disk;
+    RecordingResponder responder;
+    testing::ModalWatchdog watchdog;
+    QWidget mainWindow;
+    TForm2 prompt{&mainWindow};
+};
+
+TEST_F(Unit2Test, HasItsCaptionControlsAndTabOrder) {
+    EXPECT_EQ(prompt.windowTitle(), "Следующий диск - сборка файла");
+    EXPECT_EQ(prompt.size(), QSize(408, 174));
+    EXPECT_EQ(prompt.GroupBox1->title(), "Место размещения файла");
+    EXPECT_EQ(prompt.Button1->text(), "Отмена");
+    EXPECT_EQ(prompt.Button2->text(), "Продолжить");
+    EXPECT_EQ(prompt.Button3->text(), "...");
+    EXPECT_TRUE(prompt.Button2->isDefault());
+    EXPECT_EQ(prompt.Edit1->geometry(), QRect(13, 23, 320, 21));
+    EXPECT_EQ(prompt.Button1->geometry(), QRect(305, 134, 84, 25));
+    EXPECT_EQ(prompt.Image1->geometry(), QRect(16, 16, 32, 32));
+    EXPECT_EQ(prompt.Image1->pixmap().size(), QSize(32, 32));
+    EXPECT_TRUE(prompt.Label1->wordWrap());
+    EXPECT_EQ(prompt.Edit1->nextInFocusChain(), prompt.Button3);
+    EXPECT_EQ(prompt.Button3->nextInFocusChain(), prompt.Button1);
+    EXPECT_EQ(prompt.Button1->nextInFocusChain(), prompt.Button2);
+}
+
+TEST_F(Unit2Test, ContinueClosesWithOneWhenThePartIsThere) {
+    WriteFile(disk / "movie.002", "x");
+    prompt.Tag = 0;
+    ShowAndThen([&] {
+        EXPECT_EQ(QApplication::activeModalWidget(), &prompt);  // the main window waits
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+        prompt.Button2->click();
+    });
+    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_TRUE(responder.boxes.empty());
+}
+
+TEST_F(Unit2Test, AMissingPartWarnsAndKeepsThePromptOpenUntilItAppears) {
+    ShowAndThen([&] {
+        prompt.Button2->click();
+        ASSERT_EQ(responder.boxes.size(), 1u);
+        EXPECT_EQ(responder.boxes[0].text, "В указаном месте отсутствует необходимый файл!");
+        EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
+        EXPECT_EQ(responder.boxes[0].owner, &prompt);
+        EXPECT_TRUE(prompt.isVisible());
+        EXPECT_EQ(prompt.Tag, 0);
+        WriteFile(disk / "movie.002", "x");  // the other disk is in the drive now
+        prompt.Button2->click();
+    });
+    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_EQ(responder.boxes.size(), 1u);
+}
+
+TEST_F(Unit2Test, AFolderTypedWithoutSlashWorksAndAHiddenPartDoesNotCount) {
+    std::filesystem::create_directory(disk / "films");
+    WriteFile(disk / "films/movie.002", "x");
+    WriteFile(disk / ".movie.002", "x");
+    prompt.FileListBox1.SetMask(".movie.002");
+    ShowAndThen([&] {
+        prompt.Button2->click();  // only the hidden one is in the folder: not counted
+        EXPECT_EQ(responder.boxes.size(), 1u);
+        prompt.FileListBox1.SetMask("movie.002");
+        prompt.Edit1->setText(QString::fromStdString(disk / "films"));
+        prompt.Button2->click();
+    });
+    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_EQ(prompt.FileListBox1.Directory(), std::filesystem::canonical(disk / "films").string());
+}
+
+TEST_F(Unit2Test, AnEmptyOrUnusableFolderFieldCountsInTheRoot) {
+    for (const char* field : {"", "/no/such/folder/", "relative-nowhere"}) {
+        SCOPED_TRACE(field);
+        responder.boxes.clear();
+        prompt.Edit1->setText(QString::fromUtf8(field));
+        ShowAndThen([&] {
+            prompt.Button2->click();
+            EXPECT_EQ(responder.boxes.size(), 1u);
+            EXPECT_EQ(prompt.FileListBox1.Directory(), "/");
+            prompt.Button1->click();
+        });
+        EXPECT_EQ(prompt.Tag, 0);
+    }
+}
+
+TEST_F(Unit2Test, EscapeCancelsAndTheCloseBoxLeavesTheResult) {
+    prompt.Tag = 7;
+    ShowAndThen([&] { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); });
+    EXPECT_EQ(prompt.Tag, 0);
+
+    prompt.Tag = 0;
+    ShowAndThen([&] { prompt.close(); });
+    EXPECT_EQ(prompt.Tag, 0);
+    prompt.Tag = 7;
+    ShowAndThen([&] { prompt.close(); });
+    EXPECT_EQ(prompt.Tag, 7);
+}
+
+TEST_F(Unit2Test, EnterInTheFolderFieldActsAsContinue) {
+    WriteFile(disk / "movie.002", "x");
+    ShowAndThen([&] {
+        prompt.Edit1->setFocus();
+        QTest::keyClick(prompt.Edit1, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompt.Tag, 1);
+}
+
+TEST_F(Unit2Test, EnterPressesTheFocusedButton) {
+    WriteFile(disk / "movie.002", "x");
+    prompt.Tag = 5;
+    ShowAndThen([&] {
+        prompt.Button1->setFocus();
+        QTest::keyClick(prompt.Button1, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompt.Tag, 0);
+}
+
+TEST_F(Unit2Test, BrowsingFillsTheFieldAndCancelKeepsIt) {
+    responder.folderAnswers = {QStringLiteral("/media/cd"), QString()};
+    prompt.Button3->click();
+    EXPECT_EQ(prompt.Edit1->text(), "/media/cd/");
+    prompt.Button3->click();
+    EXPECT_EQ(prompt.Edit1->text(), "/media/cd/");
+    EXPECT_EQ(responder.folderTitles.front(), "Выберите место размещения части файла");
+    EXPECT_EQ(responder.folderOwners.front(), &prompt);
+}
+
+TEST_F(Unit2Test, OnceTheProgramIsAskedToEndAShowingEndsAtOnce) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        application.Guarded([&] {
+            ShowAndThen([&] {
+                application.Terminate();  // while the prompt waits
+            });
+            EXPECT_FALSE(prompt.isVisible());
+            prompt.Tag = 0;
+            prompt.ShowModal();  // does not show at all now
+            ran = true;
+        });
+    });
+    application.Run();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(prompt.Tag, 0);
+}
+
+TEST_F(Unit2Test, FirstShowingIsCentredOnTheMainWindowLaterOnesStayPut) {
+    ShowAndThen([&] {
+        const QRect main = mainWindow.frameGeometry();
+        const QRect own = prompt.frameGeometry();
+        EXPECT_NEAR(own.left(), (main.width() - own.width()) / 2 + main.left(), 1);
+        EXPECT_NEAR(own.top(), (main.height() - own.height()) / 2 + main.top(), 1);
+        prompt.move(10, 20);  // the user drags it
+        prompt.Button1->click();
+    });
+    ShowAndThen([&] {
+        EXPECT_EQ(prompt.pos(), QPoint(10, 20));
+        prompt.Button1->click();
+    });
+}
+
+}  // namespace
+}  // namespace skarvel::ui

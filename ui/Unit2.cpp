@@ -1,0 +1,155 @@
+#include "ui/Unit2.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "platform/Errors.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/TApplication.h"
+#include "platform/gui/WindowLook.h"
+
+// The pictures live in a static library, where nothing else would pull them in.
+static void LoadUiResources() {
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(ui);
+        return true;
+    }();
+    (void)loaded;
+}
+
+namespace skarvel::ui {
+namespace {
+
+constexpr int kClientWidth = 408;
+constexpr int kClientHeight = 174;
+
+}  // namespace
+
+using gui::Application;
+using gui::GuardedSlot;
+
+TForm2::TForm2(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      mainWindow_(mainWindow) {
+    LoadUiResources();
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Следующий диск - сборка файла"));
+    setFont(gui::WindowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    setModal(true);
+    CreateControls();
+    // A close request while the prompt waits ends the showing as a cancel would.
+    connect(&Application(), &gui::TApplication::TerminateRequested, this, [this] {
+        if (isVisible()) reject();
+    });
+}
+
+void TForm2::CreateControls() {
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(16, 16, 32, 32);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/ui/floppies.xpm")));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(64, 16, 321, 33);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Место размещения файла"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(13, 61, 377, 60);
+
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(13, 23, 320, 21);
+
+    Button3 = new QPushButton(QStringLiteral("..."), GroupBox1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(341, 21, 24, 23);
+    // Kept but never shown: this window shows no hints.
+    Button3->setProperty("hint", QStringLiteral("Выбор файла"));
+
+    Button1 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(305, 134, 84, 25);
+
+    Button2 = new QPushButton(QStringLiteral("Продолжить"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(209, 134, 84, 25);
+    Button2->setDefault(true);
+
+    setTabOrder(Edit1, Button3);
+    setTabOrder(Button3, Button1);
+    setTabOrder(Button1, Button2);
+
+    connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, GuardedSlot([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, GuardedSlot([this] { Button3Click(); }));
+}
+
+void TForm2::ShowModal() {
+    if (Application().Terminated()) return;
+    if (!shownBefore_) CentreOnMainWindow();
+    shownBefore_ = true;
+    Edit1->setFocus();
+    const gui::ScopedArrowCursor arrow;
+    exec();
+}
+
+// Centred by outer sizes; this window's frame is taken to be as wide as the main window's.
+void TForm2::CentreOnMainWindow() {
+    if (mainWindow_ == nullptr) return;
+    const QRect main = mainWindow_->frameGeometry();
+    const QSize frame = main.size() - mainWindow_->geometry().size();
+    const QSize outer = size() + frame;
+    move(std::max(0, (main.width() - outer.width()) / 2 + main.left()),
+         std::max(0, (main.height() - outer.height()) / 2 + main.top()));
+}
+
+void TForm2::Button1Click() {
+    Tag = 0;
+    reject();
+}
+
+void TForm2::Button2Click() {
+    FileListBox1.ApplyFilePath("/");
+    try {
+        FileListBox1.ApplyFilePath(Edit1->text().toStdString());
+        FileListBox1.Update();
+    } catch (const Exception&) {
+        // A folder that cannot be used leaves the count to the folder the list is in.
+        Tag = 0;
+    }
+    if (FileListBox1.Count() >= 1) {
+        Tag = 1;
+        accept();
+        return;
+    }
+    Tag = 0;
+    gui::ShowMessageBox(this, QStringLiteral("В указаном месте отсутствует необходимый файл!"),
+                        gui::MessageIcon::Warning);
+}
+
+void TForm2::Button3Click() {
+    const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите место размещения части файла"));
+    if (folder) Edit1->setText(*folder);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // Escape presses "Отмена" wherever the focus is; the close box only closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace skarvel::ui

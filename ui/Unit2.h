@@ -1,0 +1,55 @@
+#pragma once
+// The next-disk prompt: names the part the join needs, offers the first part's folder as the
+// place to look, and closes once its check finds that part in the folder given, or on cancel.
+
+#include <QDialog>
+
+#include "platform/FileListBox.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace skarvel::ui {
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    // `mainWindow` is the window the prompt is first centred on.
+    explicit TForm2(QWidget* mainWindow);
+
+    // Shows the prompt until it closes. Ends at once once the program has been asked to end.
+    void ShowModal();
+
+    void Button1Click();  // "Отмена"
+    void Button2Click();  // "Продолжить"
+    void Button3Click();  // "..."
+
+    // The prompt result: 0 none, cancelled or not found; 1 the part is in the folder of
+    // Edit1; 2 the join was cancelled (set by the join).
+    int Tag = 0;
+
+    QLabel* Image1;
+    QLabel* Label1;
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1;
+    QPushButton* Button3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    // Counts the expected part in the folder given; the join sets its mask.
+    TFileListBox FileListBox1;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    void CentreOnMainWindow();
+
+    QWidget* mainWindow_;
+    bool shownBefore_ = false;
+};
+
+}  // namespace skarvel::ui
