@@ -7,7 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6dbus6 libgl-dev
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool x11-apps fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core
+  xvfb xauth xdotool x11-apps
 )
 
 missing=()

@@ -3,4 +3,4 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" >&2
-exec "$top/build/cli/skarvel-cli" --help
+exec "$top/build/app/skarvel" "$@"

@@ -4,24 +4,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
 
 #include "platform/Errors.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Hint.h"
 #include "platform/gui/TApplication.h"
 #include "platform/gui/WindowLook.h"
-
-// The pictures live in a static library, where nothing else would pull them in.
-static void LoadUiResources() {
-    static const bool loaded = [] {
-        Q_INIT_RESOURCE(ui);
-        return true;
-    }();
-    (void)loaded;
-}
+#include "ui/Resources.h"
 
 namespace skarvel::ui {
 namespace {
@@ -38,7 +30,6 @@ TForm2::TForm2(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       mainWindow_(mainWindow) {
-    LoadUiResources();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Следующий диск - сборка файла"));
     setFont(gui::WindowFont());
@@ -55,7 +46,7 @@ void TForm2::CreateControls() {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 16, 32, 32);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/ui/floppies.xpm")));
+    Image1->setPixmap(FloppiesPicture());
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -75,7 +66,7 @@ void TForm2::CreateControls() {
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(341, 21, 24, 23);
     // Kept but never shown: this window shows no hints.
-    Button3->setProperty("hint", QStringLiteral("Выбор файла"));
+    gui::SetHintText(Button3, QStringLiteral("Выбор файла"));
 
     Button1 = new QPushButton(QStringLiteral("Отмена"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

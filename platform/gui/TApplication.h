@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/MessageProcessor.h"
+
 namespace skarvel::gui {
 
 class TApplication : public QObject {
@@ -49,6 +51,12 @@ private:
 
 // The application object; the program creates it at start.
 TApplication& Application();
+
+// The engines' way to let the window answer while they work.
+class ApplicationMessages final : public MessageProcessor {
+public:
+    void ProcessMessages() override { Application().ProcessMessages(); }
+};
 
 // A slot that runs `handler` behind the default exception handler.
 template <typename Handler>

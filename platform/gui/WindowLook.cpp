@@ -14,11 +14,14 @@ ScreenCursor screenCursor = ScreenCursor::Default;
 
 QFont WindowFont() {
     QFont font;
-    if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
-        font.setFamily(QStringLiteral("MS Sans Serif"));
-    } else {
-        font.setStyleHint(QFont::SansSerif);
-        font.setFamily(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setFamily(QStringLiteral("Sans Serif"));
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}) {
+        if (installed.contains(family)) {
+            font.setFamily(family);
+            break;
+        }
     }
     font.setPixelSize(kFontPixels);
     return font;

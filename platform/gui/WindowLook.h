@@ -4,8 +4,9 @@
 
 namespace skarvel::gui {
 
-// The windows' font: MS Sans Serif where it is installed, else the desktop's sans-serif,
-// 11 pixels high, which the control positions are laid out for.
+// The windows' font, 11 pixels high, which the control positions are laid out for: MS Sans
+// Serif where it is installed, else Liberation Sans, whose widths come closest to it, else
+// the desktop's sans-serif.
 QFont WindowFont();
 
 // The screen cursor of the busy state, or the default one. Stays until changed again.

@@ -1,6 +1,7 @@
 #include "tests/support/GuiTesting.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 namespace skarvel::testing {
 namespace {
@@ -33,6 +34,17 @@ QStringList RecordingResponder::Texts() const {
     QStringList texts;
     for (const auto& box : boxes) texts << box.text;
     return texts;
+}
+
+void TypeKeys(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        const int key = c == '\b' ? Qt::Key_Backspace : static_cast<int>(c.toUpper().unicode());
+        const QString typed = c == '\b' ? QString() : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 void WhenModalRuns(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }

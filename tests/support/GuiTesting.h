@@ -46,6 +46,10 @@ private:
     gui::ScopedDialogResponder scope_;
 };
 
+// Types the text into the widget key by key, as a keyboard would, any alphabet; "\b" is
+// backspace.
+void TypeKeys(QWidget* widget, const QString& text);
+
 // Runs `action` once the next modal loop is running.
 void WhenModalRuns(std::function<void()> action);
 

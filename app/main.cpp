@@ -1,0 +1,26 @@
+// Skarvel: cuts a large file into numbered parts and joins them back.
+
+#include <QApplication>
+
+#include "platform/gui/PathText.h"
+#include "platform/gui/TApplication.h"
+#include "ui/Resources.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+int main(int argc, char** argv) {
+    // Taken before Qt reads its own options from the command line.
+    const QString firstArgument = argc > 1 ? skarvel::gui::FromPath(argv[1]) : QString();
+
+    QApplication qt(argc, argv);
+    skarvel::gui::TApplication application;
+    application.SetTitle(QStringLiteral("Skarvel"));
+    QApplication::setApplicationName(QStringLiteral("Skarvel"));
+    QApplication::setWindowIcon(skarvel::ui::ApplicationIcon());
+
+    skarvel::ui::TForm1 form1(firstArgument);
+    skarvel::ui::TForm2 form2(&form1);
+    form1.SetForm2(&form2);
+    form1.show();
+    return application.Run();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// An editable drop-down that completes typed characters from its own list (see
+// ComboCompletion.h) and hands every typed character to a key handler first, which may
+// discard it. Pasted text and entries chosen from the list pass unchanged.
+
+#include <QComboBox>
+
+#include <functional>
+
+namespace skarvel::gui {
+
+class TComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    TComboBox(QWidget* parent, int maxLength);
+
+    // Called with each typed character before the box handles it; setting it to 0 discards
+    // it. Backspace arrives as 8.
+    std::function<void(char32_t& key)> OnKeyPress;
+
+    // Handles one typed character as if it came from the keyboard.
+    void TypeCharacter(char32_t key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int maxLength_;
+};
+
+}  // namespace skarvel::gui

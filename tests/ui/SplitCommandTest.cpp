@@ -1,0 +1,185 @@
+// "Разрезать" from the window: the busy state, the progress, the outcome boxes, the key
+// filter of the part size box, errors over a restored window, a close request mid-split.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/gui/TComboBox.h"
+#include "platform/gui/TProgressBar.h"
+#include "platform/gui/WindowLook.h"
+#include "split/PartSize.h"
+#include "tests/support/FaultySystemCalls.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace skarvel::ui {
+namespace {
+
+using testing::Exists;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class SplitCommandTest : public ::testing::Test, protected testing::MainWindowFixture {
+protected:
+    TForm1& StartWithMovie(std::size_t size) {
+        content = PatternBytes(size);
+        WriteFile(folder / "movie.avi", content);
+        return Start(QString::fromStdString(folder / "movie.avi"));
+    }
+
+    // What a person sees behind a box: the window as it stands.
+    struct WindowSeen {
+        bool controlsEnabled;
+        QString caption;
+        int position;
+        bool busyCursor;
+    };
+
+    static WindowSeen Look(TForm1& form) {
+        bool enabled = true;
+        for (QWidget* control : std::initializer_list<QWidget*>{form.Button1, form.Button2, form.Button3,
+                                                                 form.Button4, form.ComboBox1, form.ComboBox2}) {
+            enabled = enabled && control->isEnabled();
+        }
+        return {enabled, form.windowTitle(), form.ProgressBar1->Position(),
+                gui::CurrentScreenCursor() == gui::ScreenCursor::AppStart};
+    }
+
+    std::string content;
+};
+
+TEST_F(SplitCommandTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
+    TForm1& form = StartWithMovie(25000000);
+    std::vector<int> positions;
+    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) { positions.push_back(p); });
+    std::vector<WindowSeen> seen;
+    bool busyDuringSplit = false;
+    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+        if (p == 40) busyDuringSplit = !form.Button1->isEnabled() && form.windowTitle() == "Skarvel - разрезка файла";
+    });
+    responder.whileBoxShown = [&](const gui::ShownMessageBox&) { seen.push_back(Look(form)); };
+
+    form.Button1->click();
+
+    EXPECT_EQ(positions, (std::vector<int>{0, 40, 80, 100, 0}));
+    EXPECT_TRUE(busyDuringSplit);
+    ASSERT_EQ(responder.boxes.size(), 1u);
+    EXPECT_EQ(responder.boxes[0].text, "Операция по разрезки файлов завершена!");
+    EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Information);
+    EXPECT_EQ(responder.boxes[0].owner, &form);
+    // Behind the box the window is back, the bar still full; it empties after the box.
+    EXPECT_TRUE(seen[0].controlsEnabled);
+    EXPECT_EQ(seen[0].caption, kMainCaption);
+    EXPECT_EQ(seen[0].position, 100);
+    EXPECT_FALSE(seen[0].busyCursor);
+    EXPECT_EQ(form.ProgressBar1->Position(), 0);
+    EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 10000000));
+    EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(10000000, 10000000));
+    EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
+}
+
+TEST_F(SplitCommandTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) {
+    TForm1& form = StartWithMovie(70000);
+    for (const char* text : {"0", "", "50Мб.", "-5", "10Мб.5"}) {
+        SCOPED_TRACE(text);
+        responder.boxes.clear();
+        form.ComboBox1->setEditText(QString::fromUtf8(text));  // as typed or pasted
+        form.Button1->click();
+        ASSERT_EQ(responder.boxes.size(), 1u);
+        EXPECT_EQ(responder.boxes[0].text, "Размер частей файла указан неверно!");
+        EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
+        EXPECT_TRUE(Look(form).controlsEnabled);
+        EXPECT_EQ(form.windowTitle(), kMainCaption);
+        EXPECT_FALSE(Exists(folder / "movie.001"));
+    }
+    // Parts of one kilobyte: 65,535 kilobytes would take 65,536 parts, more than the counter holds.
+    WriteFile(folder / "movie.avi", PatternBytes(65535 * 1024));
+    form.ComboBox1->setEditText(QStringLiteral("1"));
+    responder.boxes.clear();
+    form.Button1->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"Размер частей файла указан неверно!"});
+    EXPECT_FALSE(Exists(folder / "movie.001"));
+}
+
+TEST_F(SplitCommandTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletion) {
+    TForm1& form = StartWithMovie(10);
+    QLineEdit* field = form.ComboBox1->lineEdit();
+    struct Case {
+        QString keys;
+        QString text;
+    };
+    const Case cases[] = {{"1", "1.4Мб."},  {"10", "10Мб."},   {"1024", "1024"}, {"6", "640Кб."},
+                          {"640", "640Кб."}, {"a.- Я2", "2"},  {"2\b\b", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        field->clear();
+        testing::TypeKeys(field, c.keys);
+        EXPECT_EQ(field->text(), c.text);
+    }
+    // A digit after a whole preset, with only the caret there, is put after it.
+    field->setText(QStringLiteral("10Мб."));
+    field->end(false);
+    testing::TypeKeys(field, QStringLiteral("5"));
+    EXPECT_EQ(field->text(), "10Мб.5");
+    EXPECT_EQ(ResolvePartSize(field->text().toStdString()), 0);
+}
+
+TEST_F(SplitCommandTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
+    TForm1& form = StartWithMovie(3 * 655360);
+    form.ComboBox1->setEditText(QStringLiteral("640Кб."));
+    testing::FaultySystemCalls calls;
+    calls.diskSpace = 655360 + 1000;
+    ScopedSystemCalls scope(calls);
+    std::vector<WindowSeen> seen;
+    responder.whileBoxShown = [&](const gui::ShownMessageBox&) { seen.push_back(Look(form)); };
+
+    form.Button1->click();
+
+    ASSERT_EQ(responder.boxes.size(), 1u);
+    EXPECT_EQ(responder.boxes[0].text, "Stream write error.");
+    EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Stop);
+    EXPECT_EQ(responder.boxes[0].owner, nullptr);
+    EXPECT_TRUE(seen[0].controlsEnabled);
+    EXPECT_EQ(seen[0].caption, kMainCaption);
+    EXPECT_EQ(seen[0].position, 0);
+    EXPECT_FALSE(seen[0].busyCursor);
+    EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(655360, 1000));
+}
+
+TEST_F(SplitCommandTest, AConversionErrorEndsTheCommandOverARestoredWindow) {
+    TForm1& form = StartWithMovie(10);
+    form.ComboBox1->setEditText(QStringLiteral("10Мб"));
+    form.Button1->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"'10Мб' is not a valid integer value."});
+    EXPECT_TRUE(Look(form).controlsEnabled);
+    EXPECT_EQ(form.windowTitle(), kMainCaption);
+}
+
+TEST_F(SplitCommandTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox) {
+    TForm1& form = StartWithMovie(25000000);
+    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+        if (p == 40) form.close();  // the close box, while the split runs
+    });
+    QTimer::singleShot(0, [&] { form.Button1->click(); });
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
+    EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
+}
+
+TEST_F(SplitCommandTest, TheOptionsStayUsableDuringASplit) {
+    TForm1& form = StartWithMovie(25000000);
+    bool usable = false;
+    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+        if (p == 40) usable = form.CheckBox1->isEnabled() && form.CheckBox2->isEnabled();
+    });
+    form.Button1->click();
+    EXPECT_TRUE(usable);
+}
+
+}  // namespace
+}  // namespace skarvel::ui

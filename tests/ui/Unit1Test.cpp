@@ -1,0 +1,213 @@
+// The main window on the offscreen platform: start-up, the file choice, the options panel,
+// completion in the drop-downs, and ending the program.
+
+#include "ui/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/Paths.h"
+#include "platform/gui/Hint.h"
+#include "platform/gui/TComboBox.h"
+#include "platform/gui/TProgressBar.h"
+#include "platform/gui/TSpinEdit.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace skarvel::ui {
+namespace {
+
+using testing::WriteFile;
+
+class Unit1Test : public ::testing::Test, protected testing::MainWindowFixture {};
+
+TEST_F(Unit1Test, StartedWithAFileShowsItAndItsSize) {
+    WriteFile(folder / "movie.avi", std::string(10000000, 'x'));
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
+    EXPECT_EQ(form.Edit1->text().toStdString(), folder / "movie.avi");
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(form.Button2->isEnabled());
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (9,77 Мб)");
+    EXPECT_EQ(form.focusWidget(), form.Button1);
+}
+
+TEST_F(Unit1Test, APathThatNamesNoFileIsTakenAsItStands) {
+    TForm1& form = Start(QStringLiteral("no such dir/with blanks.001"));
+    EXPECT_EQ(form.Edit1->text(), "no such dir/with blanks.001");
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (0,00 Кб)");
+}
+
+TEST_F(Unit1Test, StartedWithoutAFileTheCommandsWait) {
+    TForm1& form = Start();
+    EXPECT_EQ(form.Edit1->text(), "");
+    EXPECT_FALSE(form.Button1->isEnabled());
+    EXPECT_FALSE(form.Button2->isEnabled());
+    EXPECT_EQ(form.GroupBox1->title(), "Выберите файл");
+    EXPECT_EQ(form.focusWidget(), form.Edit1);
+}
+
+TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
+    TForm1& form = Start();
+    EXPECT_EQ(form.windowTitle(), "Skarvel - Разрезать и соединить файлы ");
+    EXPECT_EQ(form.size(), QSize(472, 236));
+    struct Control {
+        const char* name;
+        QRect geometry;
+        QString text;
+    };
+    const Control controls[] = {
+        {"Button1", {382, 17, 75, 25}, "Разрезать"},
+        {"Button2", {382, 48, 75, 25}, "Соеденить"},
+        {"GroupBox1", {13, 12, 356, 62}, "Выберите файл"},
+        {"Edit1", {14, 25, 299, 21}, ""},
+        {"Button3", {318, 24, 24, 23}, "..."},
+        {"ProgressBar1", {13, 207, 356, 17}, ""},
+        {"GroupBox2", {13, 84, 356, 108}, "Опции"},
+        {"Label1", {18, 24, 108, 13}, "Размер части файла:"},
+        {"ComboBox1", {133, 21, 71, 21}, "10Мб."},
+        {"Label2", {216, 24, 118, 13}, "или укажите свой в Кб."},
+        {"Label3", {18, 54, 171, 13}, "Расширение собираемого файла:"},
+        {"ComboBox2", {196, 51, 69, 21}, "avi"},
+        {"CheckBox1", {18, 81, 329, 17}, "Сохранять собранный файл в отдельной выбранной папке"},
+        {"CheckBox2", {16, 112, 185, 17}, "Части файла на разных дисках"},
+        {"Label4", {225, 113, 65, 13}, "Кол-во част.:"},
+        {"SpinEdit1", {296, 108, 43, 22}, "1"},
+        {"Button4", {382, 161, 75, 25}, "Выход"},
+        {"Label5", {376, 207, 89, 18}, ""},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        const QWidget* widget = form.findChild<QWidget*>(QString::fromLatin1(control.name));
+        ASSERT_NE(widget, nullptr);
+        if (qobject_cast<const QLabel*>(widget) != nullptr && widget != form.Label5) {
+            // Labels fit their text: the place holds, the width may grow.
+            EXPECT_EQ(widget->pos(), control.geometry.topLeft());
+            EXPECT_GE(widget->width(), control.geometry.width());
+            EXPECT_LE(widget->width(), control.geometry.width() + 4);
+        } else {
+            EXPECT_EQ(widget->geometry(), control.geometry);
+        }
+        QString text;
+        if (auto* button = qobject_cast<const QAbstractButton*>(widget)) text = button->text();
+        if (auto* box = qobject_cast<const QGroupBox*>(widget)) text = box->title();
+        if (auto* label = qobject_cast<const QLabel*>(widget)) text = label->text();
+        if (auto* edit = qobject_cast<const QLineEdit*>(widget)) text = edit->text();
+        if (auto* combo = qobject_cast<const QComboBox*>(widget)) text = combo->currentText();
+        if (auto* spin = qobject_cast<const gui::TSpinEdit*>(widget)) text = spin->Text();
+        EXPECT_EQ(text, control.text);
+    }
+    EXPECT_TRUE(form.Edit1->isReadOnly());
+    EXPECT_EQ(form.ComboBox1->count(), 11);
+    EXPECT_EQ(form.ComboBox1->itemText(10), "4.7Гб.");
+    EXPECT_EQ(form.ComboBox2->count(), 12);
+    EXPECT_EQ(form.ComboBox2->itemText(11), "pdf");
+    EXPECT_EQ(form.ProgressBar1->Min(), 1);
+    EXPECT_EQ(form.ProgressBar1->Max(), 100);
+    EXPECT_EQ(form.ProgressBar1->Position(), 1);
+    EXPECT_EQ(gui::HintOf(form.Button3), "Выбор файла");
+    EXPECT_FALSE(form.CheckBox1->isChecked());
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+}
+
+TEST_F(Unit1Test, TabOrderRunsThroughTheGroupBoxesInTheirPlace) {
+    TForm1& form = Start();
+    const std::vector<QWidget*> order = {form.Button1,   form.Button2,   form.Edit1,     form.Button3,
+                                         form.ComboBox1, form.ComboBox2, form.CheckBox1, form.CheckBox2,
+                                         form.SpinEdit1, form.Button4};
+    // Walk the focus chain once round; a drop-down's or spin box's own field stands for it.
+    std::vector<QWidget*> seen;
+    QWidget* widget = form.Button1;
+    do {
+        for (QWidget* control : order) {
+            if ((widget == control || widget->parentWidget() == control) &&
+                std::find(seen.begin(), seen.end(), control) == seen.end()) {
+                seen.push_back(control);
+            }
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != form.Button1);
+    EXPECT_EQ(seen, order);
+}
+
+TEST_F(Unit1Test, TheOptionsPanelGrowsAndShrinksByTwentyNinePixels) {
+    TForm1& form = Start();
+    form.CheckBox1->setChecked(true);
+    const int expanded = form.height();
+    EXPECT_EQ(form.GroupBox2->height(), 137);
+    EXPECT_EQ(form.ProgressBar1->y(), 236);
+    EXPECT_EQ(form.Button4->y(), 190);
+    EXPECT_EQ(form.Label5->y(), 236);
+    form.CheckBox2->setChecked(true);
+
+    form.CheckBox1->setChecked(false);
+    EXPECT_EQ(expanded - form.height(), 29);
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+    EXPECT_EQ(form.GroupBox2->height(), 108);
+    EXPECT_EQ(form.ProgressBar1->y(), 207);
+    EXPECT_EQ(form.Button4->y(), 161);
+    EXPECT_EQ(form.Label5->y(), 207);
+}
+
+TEST_F(Unit1Test, TypingCompletesTheExtensionFromItsList) {
+    TForm1& form = Start();
+    QLineEdit* field = form.ComboBox2->lineEdit();
+    field->clear();
+    testing::TypeKeys(field, "m");
+    EXPECT_EQ(field->text(), "mpeg");
+    EXPECT_EQ(field->selectedText(), "peg");
+    testing::TypeKeys(field, "p3");
+    EXPECT_EQ(field->text(), "mp3");
+    testing::TypeKeys(field, "\b\bk");
+    EXPECT_EQ(field->text(), "mk");
+    testing::TypeKeys(field, "ЖЖЖЖ");  // at most five characters
+    EXPECT_EQ(field->text(), "mkЖЖЖ");
+}
+
+TEST_F(Unit1Test, TheOpenDialogSetsTheFileItsSizeAndTheCurrentFolder) {
+    WriteFile(folder / "a.avi", std::string(1400000, 'a'));
+    TForm1& form = Start();
+    responder.fileAnswers = {QString::fromStdString(folder / "a.avi"), QString(), QString::fromStdString(folder / "a.avi")};
+    form.Button3->click();
+    EXPECT_EQ(form.Edit1->text().toStdString(), folder / "a.avi");
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (1,37 Мб)");
+    EXPECT_EQ(CurrentDirectory(), folder.Path().string());
+    EXPECT_TRUE(form.Button1->isEnabled());
+
+    form.Button3->click();  // cancelled: nothing changes
+    EXPECT_EQ(form.Edit1->text().toStdString(), folder / "a.avi");
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (1,37 Мб)");
+
+    WriteFile(folder / "a.avi", std::string(655360, 'a'));
+    form.Button3->click();  // the same file again: the size is read anew
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (640,00 Кб)");
+    EXPECT_EQ(responder.filePresets,
+              (std::vector<QString>{QString(), QString::fromStdString(folder / "a.avi"),
+                                    QString::fromStdString(folder / "a.avi")}));
+}
+
+TEST_F(Unit1Test, ANewLocaleChangesTheDecimalSeparator) {
+    WriteFile(folder / "movie.avi", std::string(10000000, 'x'));
+    TForm1& form = Start();
+    QLocale::setDefault(QLocale::c());
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&form, &change);
+    responder.fileAnswers = {QString::fromStdString(folder / "movie.avi")};
+    form.Button3->click();
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (9.77 Мб)");
+}
+
+TEST_F(Unit1Test, ExitAndTheCloseBoxEndTheProgram) {
+    TForm1& form = Start();
+    QTimer::singleShot(0, [&] { form.Button4->click(); });
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_TRUE(application.Terminated());
+}
+
+}  // namespace
+}  // namespace skarvel::ui

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The real program on a virtual display: started with a file, a click on "Разрезать" writes
+# the parts and shows the box, Return closes it, a click on "Выход" ends the program.
+# Usage: split-in-real-window.sh PATH_TO_SKARVEL
+set -euo pipefail
+skarvel=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A free display number, told by the server itself.
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+unset QT_QPA_PLATFORM
+
+head -c 25000000 /dev/urandom > "$work/movie.avi"
+(cd "$work" && exec "$skarvel" "$work/movie.avi") &
+app_pid=$!
+
+main=$(xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1)
+xdotool mousemove --window "$main" 419 29 click 1            # "Разрезать"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Skarvel$' | head -n1) || fail "no box"
+for n in 001 002 003; do [ -f "$work/movie.$n" ] || fail "movie.$n missing"; done
+[ "$(stat -c %s "$work/movie.003")" = 5000000 ] || fail "movie.003 has the wrong size"
+cat "$work/movie.001" "$work/movie.002" "$work/movie.003" | cmp -s - "$work/movie.avi" || fail "parts differ"
+
+xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Skarvel$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Skarvel$' >/dev/null 2>&1 && fail "Return did not close the box"
+
+xdotool mousemove --window "$main" 419 173 click 1           # "Выход"
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+wait "$app_pid" || fail "the program ended with an error"
+app_pid=
+echo "ok"

@@ -1,0 +1,274 @@
+#include "ui/Unit1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "parts/PathComponents.h"
+#include "parts/SizeTexts.h"
+#include "parts/Utf8.h"
+#include "platform/ComboCompletion.h"
+#include "platform/FileSizeQuery.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Hint.h"
+#include "platform/gui/PathText.h"
+#include "platform/gui/TApplication.h"
+#include "platform/gui/TComboBox.h"
+#include "platform/gui/TProgressBar.h"
+#include "platform/gui/TSpinEdit.h"
+#include "platform/gui/WindowLook.h"
+#include "split/PartSize.h"
+#include "ui/Resources.h"
+
+namespace skarvel::ui {
+namespace {
+
+constexpr int kClientWidth = 472;
+constexpr int kClientHeight = 236;
+// The outer heights of the collapsed and the expanded window, title bar and border included.
+constexpr int kCollapsedOuterHeight = 270;
+constexpr int kExpandedOuterHeight = 299;
+// Taken for the title bar and border while the window system has not told its own.
+constexpr int kAssumedFrameHeight = kCollapsedOuterHeight - kClientHeight;
+
+const QStringList kExtensions = {"avi", "wmv", "mpeg", "mp3", "wma", "wav",
+                                 "exe", "txt", "doc", "rar", "zip", "pdf"};
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+// Labels size themselves to their text, from their place; the widths given are the ones
+// the classic font gives, which another font may exceed by a pixel or two.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    QLabel* label = Named(new QLabel(text, parent), name);
+    label->setGeometry(geometry);
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
+    return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    QPushButton* button = Named(new QPushButton(caption, parent), name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+using gui::Application;
+using gui::GuardedSlot;
+
+TForm1::TForm1(QString firstArgument)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      firstArgument_(std::move(firstArgument)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kMainCaption);
+    setWindowIcon(ApplicationIcon());
+    setFont(gui::WindowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    ReadDecimalSeparator();
+    CreateControls();
+    ConnectHandlers();
+    Application().Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    Button1 = NewButton(this, "Button1", QStringLiteral("Разрезать"), {382, 17, 75, 25});
+    Button1->setEnabled(false);
+    Button2 = NewButton(this, "Button2", QStringLiteral("Соеденить"), {382, 48, 75, 25});
+    Button2->setEnabled(false);
+
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("Выберите файл"), this), "GroupBox1");
+    GroupBox1->setGeometry(13, 12, 356, 62);
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
+    Edit1->setGeometry(14, 25, 299, 21);
+    Edit1->setReadOnly(true);
+    Button3 = NewButton(GroupBox1, "Button3", QStringLiteral("..."), {318, 24, 24, 23});
+    gui::SetHint(Button3, QStringLiteral("Выбор файла"));
+
+    ProgressBar1 = Named(new gui::TProgressBar(this), "ProgressBar1");
+    ProgressBar1->setGeometry(13, 207, 356, 17);
+
+    CreateOptionsPanel();
+
+    Button4 = NewButton(this, "Button4", QStringLiteral("Выход"), {382, 161, 75, 25});
+    Label5 = Named(new QLabel(this), "Label5");  // fixed size, unlike the other labels
+    Label5->setGeometry(376, 207, 89, 18);
+    Label5->setAlignment(Qt::AlignCenter);
+
+    const std::vector<QWidget*> order = TabOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::CreateOptionsPanel() {
+    GroupBox2 = Named(new QGroupBox(QStringLiteral("Опции"), this), "GroupBox2");
+    GroupBox2->setGeometry(13, 84, 356, 108);
+
+    Label1 = NewLabel(GroupBox2, "Label1", QStringLiteral("Размер части файла:"), {18, 24, 108, 13});
+    ComboBox1 = Named(new gui::TComboBox(GroupBox2, 10), "ComboBox1");
+    ComboBox1->setGeometry(133, 21, 71, 21);
+    for (const PartSizePreset& preset : kPartSizePresets) ComboBox1->addItem(QString::fromUtf8(preset.text));
+    ComboBox1->setEditText(QString::fromUtf8(kDefaultPartSizeText));
+    Label2 = NewLabel(GroupBox2, "Label2", QStringLiteral("или укажите свой в Кб."), {216, 24, 118, 13});
+
+    Label3 = NewLabel(GroupBox2, "Label3", QStringLiteral("Расширение собираемого файла:"), {18, 54, 171, 13});
+    ComboBox2 = Named(new gui::TComboBox(GroupBox2, 5), "ComboBox2");
+    ComboBox2->setGeometry(196, 51, 69, 21);
+    ComboBox2->addItems(kExtensions);
+    ComboBox2->setEditText(QStringLiteral("avi"));
+
+    CheckBox1 = Named(new QCheckBox(QStringLiteral("Сохранять собранный файл в отдельной выбранной папке"), GroupBox2),
+                      "CheckBox1");
+    CheckBox1->setGeometry(18, 81, 329, 17);
+    // Below the collapsed panel's edge: seen only when the panel is expanded.
+    CheckBox2 = Named(new QCheckBox(QStringLiteral("Части файла на разных дисках"), GroupBox2), "CheckBox2");
+    CheckBox2->setGeometry(16, 112, 185, 17);
+    Label4 = NewLabel(GroupBox2, "Label4", QStringLiteral("Кол-во част.:"), {225, 113, 65, 13});
+    SpinEdit1 = Named(new gui::TSpinEdit(GroupBox2, 1, 999, 3), "SpinEdit1");
+    SpinEdit1->setGeometry(296, 108, 43, 22);
+}
+
+std::vector<QWidget*> TForm1::TabOrder() const {
+    return {Button1, Button2, Edit1, Button3, ComboBox1, ComboBox2, CheckBox1, CheckBox2, SpinEdit1, Button4};
+}
+
+std::vector<QWidget*> TForm1::BusyStateControls() const {
+    return {Button1, Button2, Button3, Button4, ComboBox1, ComboBox2};
+}
+
+void TForm1::EnterBusyState(const QString& caption) {
+    gui::SetScreenCursor(gui::ScreenCursor::AppStart);
+    setWindowTitle(caption);
+    for (QWidget* control : BusyStateControls()) control->setEnabled(false);
+}
+
+void TForm1::LeaveBusyState() {
+    gui::SetScreenCursor(gui::ScreenCursor::Default);
+    for (QWidget* control : BusyStateControls()) control->setEnabled(true);
+    setWindowTitle(kMainCaption);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { Button1Click(); }));
+    connect(Button3, &QPushButton::clicked, this, GuardedSlot([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, GuardedSlot([this] { Button4Click(); }));
+    connect(Edit1, &QLineEdit::textChanged, this, GuardedSlot([this] { Edit1Change(); }));
+    connect(CheckBox1, &QCheckBox::toggled, this, GuardedSlot([this] { CheckBox1Click(); }));
+    ComboBox1->OnKeyPress = [this](char32_t& key) { ComboBox1KeyPress(key); };
+}
+
+void TForm1::FormCreate() {
+    if (firstArgument_.isEmpty()) return;
+    Edit1->setText(firstArgument_);
+    ShowChosenFileSize();
+}
+
+void TForm1::Button3Click() {
+    const std::optional<QString> chosen = gui::ChooseFileToOpen(this, lastChosenFile_);
+    if (!chosen) return;
+    lastChosenFile_ = *chosen;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    Edit1->setText(path);
+    // The dialog leaves the chosen file's folder as the current directory.
+    EnterFolder(FolderComponent(gui::ToPath(path)));
+    ShowChosenFileSize();
+}
+
+void TForm1::Edit1Change() {
+    const bool hasPath = !Edit1->text().isEmpty();
+    Button1->setEnabled(hasPath);
+    Button2->setEnabled(hasPath);
+}
+
+void TForm1::CheckBox1Click() {
+    if (CheckBox1->isChecked()) {
+        GroupBox2->resize(GroupBox2->width(), 137);
+        SetOuterHeight(kExpandedOuterHeight);
+        ProgressBar1->move(ProgressBar1->x(), 236);
+        Button4->move(Button4->x(), 190);
+    } else {
+        CheckBox2->setChecked(false);
+        GroupBox2->resize(GroupBox2->width(), 108);
+        SetOuterHeight(kCollapsedOuterHeight);
+        ProgressBar1->move(ProgressBar1->x(), 207);
+        Button4->move(Button4->x(), 161);
+    }
+    Label5->move(Label5->x(), ProgressBar1->y());
+}
+
+void TForm1::Button4Click() { close(); }
+
+void TForm1::ComboBox1KeyPress(char32_t& key) {
+    const bool digit = key >= U'0' && key <= U'9';
+    if (!digit && key != kBackspace) key = 0;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // The program ends when control is back in the message loop, after a running command.
+    event->ignore();
+    Application().Terminate();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    CentreOnScreen();
+    FocusFirstControl();
+}
+
+void TForm1::FocusFirstControl() {
+    for (QWidget* control : TabOrder()) {
+        if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus();
+            return;
+        }
+    }
+}
+
+void TForm1::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QSize outer = frameGeometry().size();
+    move(std::max(0, (screen->geometry().width() - outer.width()) / 2),
+         std::max(0, (screen->geometry().height() - outer.height()) / 2));
+}
+
+void TForm1::SetOuterHeight(int outerHeight) {
+    int frame = frameGeometry().height() - geometry().height();
+    if (frame <= 0) frame = kAssumedFrameHeight;
+    setFixedSize(width(), outerHeight - frame);
+}
+
+void TForm1::ShowChosenFileSize() {
+    const std::int64_t size = FileSizeQuery(gui::ToPath(Edit1->text()));
+    GroupBox1->setTitle(QStringLiteral("Выбраный файл: (") +
+                        QString::fromStdString(TwoUnitSizeText(size, decimalSeparator_)) + ")");
+}
+
+void TForm1::ReadDecimalSeparator() {
+    const std::string separator = FirstCharacter(QLocale().decimalPoint().toStdString());
+    decimalSeparator_ = separator.empty() ? std::string(".") : separator;
+}
+
+}  // namespace skarvel::ui

@@ -1,0 +1,101 @@
+#pragma once
+// The main window: the file to split or the first part to join, the options, the progress
+// bar and the two commands.
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/FileListBox.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace skarvel::gui {
+class TComboBox;
+class TProgressBar;
+class TSpinEdit;
+}  // namespace skarvel::gui
+
+namespace skarvel::ui {
+
+class TForm2;
+
+inline const QString kMainCaption = QStringLiteral("Skarvel - Разрезать и соединить файлы ");
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // `firstArgument` is the program's first command-line argument, empty without one.
+    explicit TForm1(QString firstArgument);
+    ~TForm1() override;
+
+    // The next-disk prompt, created after this window.
+    void SetForm2(TForm2* form2) { form2_ = form2; }
+
+    void FormCreate();
+    void Button1Click();  // "Разрезать"
+    void Button3Click();  // "..."
+    void Button4Click();  // "Выход"
+    void Edit1Change();
+    void ComboBox1KeyPress(char32_t& key);
+    void CheckBox1Click();
+
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1;
+    QPushButton* Button3;
+    gui::TProgressBar* ProgressBar1;
+    QGroupBox* GroupBox2;
+    QLabel* Label1;
+    gui::TComboBox* ComboBox1;
+    QLabel* Label2;
+    QLabel* Label3;
+    gui::TComboBox* ComboBox2;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QLabel* Label4;
+    gui::TSpinEdit* SpinEdit1;
+    QPushButton* Button4;
+    QLabel* Label5;
+    // Counts the parts for the progress bar.
+    TFileListBox FileListBox1;
+
+    // The decimal separator that size texts use now.
+    const std::string& DecimalSeparator() const { return decimalSeparator_; }
+
+    // The busy state of a command: the screen cursor, the caption naming the operation and
+    // the six controls that could start another command.
+    void EnterBusyState(const QString& caption);
+    void LeaveBusyState();
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateOptionsPanel();
+    void ConnectHandlers();
+    std::vector<QWidget*> TabOrder() const;
+    std::vector<QWidget*> BusyStateControls() const;
+    void FocusFirstControl();
+    void CentreOnScreen();
+    void SetOuterHeight(int outerHeight);
+    void ShowChosenFileSize();
+    void ReadDecimalSeparator();
+
+    QString firstArgument_;
+    QString lastChosenFile_;
+    std::string decimalSeparator_ = ".";
+    TForm2* form2_ = nullptr;
+    bool shownBefore_ = false;
+};
+
+}  // namespace skarvel::ui
