@@ -2,12 +2,24 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
-#include "cli/TerminalProgress.h"
+#include "cli/TerminalLine.h"
 #include "platform/MessageProcessor.h"
 #include "split/PartSize.h"
 #include "split/SplitEngine.h"
 
 namespace skarvel::cli {
+namespace {
+
+class PercentShown final : public ProgressIndicator {
+public:
+    void SetMaximum(int) override {}
+    void SetPosition(int position) override { line_.Show("Разрезка: " + std::to_string(position) + "%"); }
+
+private:
+    TerminalLine line_;
+};
+
+}  // namespace
 
 int RunSplit(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.size() > 2) return ShowUsage(false);
@@ -17,7 +29,7 @@ int RunSplit(const std::vector<std::string>& arguments) {
     const std::int64_t partSize = ResolvePartSize(sizeText);
     SplitOutcome outcome = SplitOutcome::PartSizeInvalid;
     if (partSize != 0) {
-        TerminalProgress progress("Разрезка", TerminalProgress::Style::Percent);
+        PercentShown progress;
         NoMessages messages;
         outcome = Split(source, partSize, progress, messages);
     }

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(words.begin() + 1, words.end());
     try {
         if (command == "split") return RunSplit(arguments);
+        if (command == "join") return RunJoin(arguments);
         return ShowUsage(false);
     } catch (const std::exception& error) {
         std::fflush(stdout);

@@ -165,6 +165,7 @@ void TForm1::LeaveBusyState() {
 
 void TForm1::ConnectHandlers() {
     connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, GuardedSlot([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, GuardedSlot([this] { Button3Click(); }));
     connect(Button4, &QPushButton::clicked, this, GuardedSlot([this] { Button4Click(); }));
     connect(Edit1, &QLineEdit::textChanged, this, GuardedSlot([this] { Edit1Change(); }));

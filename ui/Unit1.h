@@ -40,6 +40,7 @@ public:
 
     void FormCreate();
     void Button1Click();  // "Разрезать"
+    void Button2Click();  // "Соеденить"
     void Button3Click();  // "..."
     void Button4Click();  // "Выход"
     void Edit1Change();
@@ -70,6 +71,9 @@ public:
     // The decimal separator that size texts use now.
     const std::string& DecimalSeparator() const { return decimalSeparator_; }
 
+    // Shows the joined file's size as its directory entry tells it now.
+    void RefreshSizeIndicator();
+
     // The busy state of a command: the screen cursor, the caption naming the operation and
     // the six controls that could start another command.
     void EnterBusyState(const QString& caption);
@@ -95,6 +99,10 @@ private:
     QString lastChosenFile_;
     std::string decimalSeparator_ = ".";
     TForm2* form2_ = nullptr;
+    // Where joined files go when they go to a folder of their own. Set by the join command,
+    // kept for the rest of the run.
+    std::string targetFolder_;
+    std::string targetJoinedPath_;
     bool shownBefore_ = false;
 };
 

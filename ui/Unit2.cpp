@@ -11,6 +11,8 @@
 #include "platform/Errors.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Hint.h"
+#include "platform/gui/PathText.h"
+#include "platform/gui/TrayEject.h"
 #include "platform/gui/TApplication.h"
 #include "platform/gui/WindowLook.h"
 #include "ui/Resources.h"
@@ -104,6 +106,22 @@ void TForm2::CentreOnMainWindow() {
     move(std::max(0, (main.width() - outer.width()) / 2 + main.left()),
          std::max(0, (main.height() - outer.height()) / 2 + main.top()));
 }
+
+void TForm2::Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) {
+    FileListBox1.SetMask(expectedName);
+    Edit1->setText(gui::FromPath(folder));
+    Label1->setText(QString::fromStdString(text));
+}
+
+void TForm2::EjectTray() { gui::EjectTrayHolding(Edit1->text()); }
+
+int TForm2::Ask() {
+    Tag = 0;
+    ShowModal();
+    return Tag;
+}
+
+std::string TForm2::Folder() const { return gui::ToPath(Edit1->text()); }
 
 void TForm2::Button1Click() {
     Tag = 0;

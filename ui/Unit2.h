@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "join/JoinWindow.h"
 #include "platform/FileListBox.h"
 
 class QGroupBox;
@@ -13,7 +14,7 @@ class QPushButton;
 
 namespace skarvel::ui {
 
-class TForm2 : public QDialog {
+class TForm2 : public QDialog, public NextDiskPrompt {
     Q_OBJECT
 
 public:
@@ -22,6 +23,13 @@ public:
 
     // Shows the prompt until it closes. Ends at once once the program has been asked to end.
     void ShowModal();
+
+    // As the multi-disk join asks for the next part.
+    void Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) override;
+    void EjectTray() override;
+    int Ask() override;
+    std::string Folder() const override;
+    void SetResult(int result) override { Tag = result; }
 
     void Button1Click();  // "Отмена"
     void Button2Click();  // "Продолжить"

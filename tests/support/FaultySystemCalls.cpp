@@ -11,6 +11,10 @@ int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
         errno = createError;
         return -1;
     }
+    if ((flags & O_CREAT) == 0 && ++opensForReading_ == failOpenForReadingNumber) {
+        errno = EACCES;
+        return -1;
+    }
     return SystemCalls::Open(path, flags, mode);
 }
 

@@ -17,6 +17,7 @@ public:
     // Counted from 1 over the whole life of the object.
     std::optional<int> failCreateNumber;
     int createError = EACCES;
+    std::optional<int> failOpenForReadingNumber;  // fails with EACCES
     std::optional<int> failReadNumber;
     std::optional<int> failWriteNumber;
     // Bytes that all writes together may put on disk before it reports ENOSPC.
@@ -43,6 +44,7 @@ private:
     void Used(ssize_t written);
 
     int creates_ = 0;
+    int opensForReading_ = 0;
     int reads_ = 0;
     int writes_ = 0;
     int closes_ = 0;

@@ -1,0 +1,99 @@
+#include <cstdio>
+#include <optional>
+
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/TerminalLine.h"
+#include "join/JoinEngine.h"
+#include "parts/PartNames.h"
+#include "parts/PathComponents.h"
+#include "parts/SizeTexts.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/FileSizeQuery.h"
+#include "platform/FileStream.h"
+
+namespace skarvel::cli {
+namespace {
+
+struct JoinArguments {
+    std::string firstPart;
+    std::string extension = "avi";
+    std::optional<std::string> targetFolder;
+};
+
+std::optional<JoinArguments> ParseJoinArguments(const std::vector<std::string>& arguments) {
+    JoinArguments parsed;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--to") {
+            if (i + 1 >= arguments.size() || parsed.targetFolder) return std::nullopt;
+            parsed.targetFolder = arguments[++i];
+        } else {
+            positional.push_back(arguments[i]);
+        }
+    }
+    if (positional.empty() || positional.size() > 2 || (parsed.targetFolder && parsed.targetFolder->empty())) {
+        return std::nullopt;
+    }
+    parsed.firstPart = positional[0];
+    if (positional.size() > 1) parsed.extension = positional[1];
+    if (parsed.targetFolder && !parsed.targetFolder->ends_with('/')) parsed.targetFolder->push_back('/');
+    return parsed;
+}
+
+// The options as a script gives them: one folder of parts, the target folder when asked.
+class CommandLineOptions final : public JoinOptions {
+public:
+    explicit CommandLineOptions(bool separateFolder) : separateFolder_(separateFolder) {}
+    bool SeparateFolder() const override { return separateFolder_; }
+    bool SeveralDisks() const override { return false; }
+    int PartTotal() const override { return 1; }
+
+private:
+    bool separateFolder_;
+};
+
+// The parts joined so far and the joined file's size, on the status line.
+class JoinShown final : public ProgressIndicator, public SizeIndicator {
+public:
+    explicit JoinShown(std::string watchedPath) : watchedPath_(std::move(watchedPath)) {}
+    void SetMaximum(int) override {}
+    void SetPosition(int position) override { partsJoined_ = position - 1; }
+    void Refresh() override {
+        line_.Show("Сборка: частей " + std::to_string(partsJoined_) + ", " +
+                   ThreeUnitSizeText(FileSizeQuery(watchedPath_), separator_));
+    }
+
+private:
+    std::string watchedPath_;
+    std::string separator_ = DecimalSeparatorOfEnvironment();
+    int partsJoined_ = 0;
+    TerminalLine line_;
+};
+
+}  // namespace
+
+int RunJoin(const std::vector<std::string>& arguments) {
+    const std::optional<JoinArguments> parsed = ParseJoinArguments(arguments);
+    if (!parsed) return ShowUsage(false);
+    // A script that names a first part that is not there learns so, rather than getting an
+    // empty joined file.
+    TFileStream::OpenForReading(parsed->firstPart).Close();
+
+    const std::string joinedPath = JoinedName(parsed->firstPart, parsed->extension);
+    const std::string targetFolder = parsed->targetFolder.value_or("");
+    const std::string targetJoinedPath = parsed->targetFolder ? targetFolder + FileNameComponent(parsed->firstPart) : "";
+    CommandLineOptions options(parsed->targetFolder.has_value());
+    JoinShown shown(WatchedPath(targetJoinedPath, parsed->firstPart, parsed->extension));
+    NoMessages messages;
+    JoinWindow window{options, shown, shown, messages, nullptr};
+
+    if (Join(parsed->firstPart, joinedPath, targetFolder, window) == JoinOutcome::JoinedNameIsAPart) {
+        std::fputs("Имя собираемого файла совпадает с именем одной из частей!\n", stderr);
+        return kRefused;
+    }
+    std::puts("Операция по соединению файлов выполнена!");
+    return kSucceeded;
+}
+
+}  // namespace skarvel::cli

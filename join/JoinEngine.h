@@ -1,0 +1,38 @@
+#pragma once
+// Writes the joined file: creates it and appends, in order, the whole of each part.
+
+#include <string>
+
+#include "join/JoinWindow.h"
+
+namespace skarvel {
+
+enum class JoinOutcome {
+    Done,
+    // The multi-disk join's question for a part was cancelled; what was joined stays.
+    Cancelled,
+    // Nothing was created: the joined file would be one of the parts it reads.
+    JoinedNameIsAPart,
+};
+
+// Joins from `firstPart` into `joinedPath`. With the separate-folder option the joined file
+// goes into `targetFolder` (empty, or ending in "/") under its own name; with the
+// several-disks option the multi-disk join takes over. Platform errors leave as exceptions,
+// the joined file keeping what was written.
+JoinOutcome Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
+                 JoinWindow& window);
+
+// An existing part: any entry that is not a folder, whatever its date.
+bool IsExistingPart(const std::string& path);
+
+// Whether creating `joinedPath` would hit the first part, or a part that the join would read
+// after it from the same folder: the same device and inode, or the same absolute path.
+bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath);
+
+// The path whose size the indicator shows, built anew on every refresh: the target joined
+// path, or else the file field, without its last three characters, followed by the
+// extension text.
+std::string WatchedPath(const std::string& targetJoinedPath, const std::string& fileField,
+                        const std::string& extensionText);
+
+}  // namespace skarvel

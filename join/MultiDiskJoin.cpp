@@ -1,0 +1,58 @@
+#include "join/MultiDiskJoin.h"
+
+#include <optional>
+
+#include "join/AppendPart.h"
+#include "parts/PartNames.h"
+#include "parts/PathComponents.h"
+
+namespace skarvel {
+namespace {
+
+constexpr int kAnswerContinue = 1;
+constexpr int kResultJoinCancelled = 2;
+
+// Asks where the expected part lies; gives its path, or nothing when the question was
+// cancelled.
+std::optional<std::string> AskForPart(NextDiskPrompt& prompt, const std::string& expectedName,
+                                      const std::string& firstFolder) {
+    prompt.Prepare(expectedName, firstFolder, kNextDiskQuestion + expectedName);
+    prompt.EjectTray();
+    if (prompt.Ask() != kAnswerContinue) return std::nullopt;
+    return JoinFolderAndName(prompt.Folder(), expectedName);
+}
+
+}  // namespace
+
+JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinWindow& window) {
+    window.progress.SetMaximum(window.options.PartTotal() + 1);
+    TFileStream joined = TFileStream::Create(joinedPath);
+    const CopyPacing pacing{&window.messages};
+    const std::string firstFolder = FolderComponent(firstPart);
+    const int passes = window.options.PartTotal();
+
+    std::string current = firstPart;
+    for (int k = 1, pass = 0; pass < passes; ++pass) {
+        AppendWholePart(current, joined, pacing);
+        ++k;
+        window.progress.SetPosition(k);
+        window.sizeIndicator.Refresh();
+        window.messages.ProcessMessages();
+        current = PartName(current, k);
+        if (window.options.PartTotal() >= k) {
+            const std::optional<std::string> next = AskForPart(*window.prompt, FileNameComponent(current), firstFolder);
+            if (!next) {
+                window.prompt->SetResult(kResultJoinCancelled);
+                joined.Close();
+                return JoinOutcome::Cancelled;
+            }
+            current = *next;
+        }
+        window.sizeIndicator.Refresh();
+        window.messages.ProcessMessages();
+    }
+    joined.Close();
+    return JoinOutcome::Done;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,90 @@
+// skarvel-cli join as a script sees it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel {
+namespace {
+
+using testing::Exists;
+using testing::PatternBytes;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::TempFolder;
+using testing::WriteFile;
+
+class CliJoinTest : public ::testing::Test {
+protected:
+    ProgramResult Cli(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{SKARVEL_CLI_PATH};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return RunProgram(argv, folder.Path().string());
+    }
+
+    // Cuts `name` holding `content` into parts of 10,000,000 bytes with coreutils.
+    void CoreutilsSplit(const std::string& name, const std::string& content, const std::string& prefix) {
+        WriteFile(folder / name, content);
+        ASSERT_EQ(RunProgram({"split", "-b", "10000000", "-d", "-a", "3", "--numeric-suffixes=1", name, prefix},
+                             folder.Path().string())
+                      .exitCode,
+                  0);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(CliJoinTest, JoinsCoreutilsPartsIntoTheSameBytes) {
+    const std::string content = PatternBytes(23000000);
+    CoreutilsSplit("source.bin", content, "movie.");
+    const ProgramResult result = Cli({"join", "movie.001"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Операция по соединению файлов выполнена!\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
+}
+
+TEST_F(CliJoinTest, TheTargetFolderAndTheExtensionPlaceTheFile) {
+    const std::string content = PatternBytes(12000000);
+    CoreutilsSplit("фильм.bin", content, "фильм.");
+    std::filesystem::create_directory(folder / "готово");
+    EXPECT_EQ(Cli({"join", "фильм.001", "mkv", "--to", "готово"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "готово/фильм.mkv"), content);
+    EXPECT_EQ(Cli({"join", "--to", folder / "готово/", folder / "фильм.001"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "готово/фильм.avi"), content);
+    EXPECT_FALSE(Exists(folder / "фильм.avi"));
+}
+
+TEST_F(CliJoinTest, AJoinedNameEqualToAPartIsAWarning) {
+    WriteFile(folder / "a.001", "one");
+    WriteFile(folder / "a.002", "two");
+    const ProgramResult result = Cli({"join", "a.001", "002"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Имя собираемого файла совпадает с именем одной из частей!\n");
+    EXPECT_EQ(ReadFile(folder / "a.002"), "two");
+}
+
+TEST_F(CliJoinTest, PlatformErrorsExitTwoAndUsageSixtyFour) {
+    ProgramResult missing = Cli({"join", "none.001"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err, "Cannot open file \"" + (folder / "none.001") + "\". No such file or directory.\n");
+    EXPECT_FALSE(Exists(folder / "none.avi"));
+
+    WriteFile(folder / "a.001", "one");
+    ProgramResult noFolder = Cli({"join", "a.001", "--to", "nowhere"});
+    EXPECT_EQ(noFolder.exitCode, 2);
+    EXPECT_EQ(noFolder.err, "Cannot create file \"" + (folder / "nowhere/a.avi") + "\". No such file or directory.\n");
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"join"}, {"join", "a.001", "avi", "extra"}, {"join", "a.001", "--to"},
+          {"join", "a.001", "--to", "x", "--to", "y"}}) {
+        EXPECT_EQ(Cli(arguments).exitCode, 64);
+    }
+}
+
+}  // namespace
+}  // namespace skarvel

@@ -1,0 +1,191 @@
+#include "join/JoinEngine.h"
+
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <filesystem>
+
+#include "parts/PartNames.h"
+#include "platform/Errors.h"
+#include "platform/FileStream.h"
+#include "split/SplitEngine.h"
+#include "tests/support/FaultySystemCalls.h"
+#include "tests/support/JoinRecorders.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel {
+namespace {
+
+using testing::Exists;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+class JoinEngineTest : public ::testing::Test {
+protected:
+    JoinEngineTest() {
+        scripted.sizeIndicator.watchedPath = [this] { return WatchedPath("", folder / "a.001", "avi"); };
+    }
+
+    JoinOutcome JoinA(const std::string& extension = "avi", const std::string& targetFolder = "") {
+        JoinWindow window = scripted.Window();
+        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, window);
+    }
+
+    TempFolder folder;
+    testing::ScriptedJoinWindow scripted;
+};
+
+TEST_F(JoinEngineTest, JoinsThePartsInOrderAndShowsTheSizeAfterEach) {
+    WriteFile(folder / "a.001", "0123456789");
+    WriteFile(folder / "a.002", "abcdefghij");
+    WriteFile(folder / "a.003", "XYZ");
+    EXPECT_EQ(JoinA(), JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "0123456789abcdefghijXYZ");
+    EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(scripted.sizeIndicator.texts, (std::vector<std::string>{"0,01 Кб", "0,02 Кб", "0,02 Кб"}));
+    EXPECT_EQ(scripted.messages.calls, 3);
+}
+
+TEST_F(JoinEngineTest, TheChosenFileIsPartOneWhateverItsNumber) {
+    WriteFile(folder / "movie.002", "2");
+    WriteFile(folder / "movie.003", "3");
+    WriteFile(folder / "movie.004", "4");
+    JoinWindow window = scripted.Window();
+    Join(folder / "movie.003", folder / "movie.avi", "", window);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "3234");
+}
+
+TEST_F(JoinEngineTest, StopsAtTheFirstMissingNumberAndEmptyPartsAddNothing) {
+    WriteFile(folder / "a.001", "one");
+    WriteFile(folder / "a.002", "");
+    WriteFile(folder / "a.003", "three");
+    WriteFile(folder / "a.005", "five");
+    JoinA();
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "onethree");
+}
+
+TEST_F(JoinEngineTest, AFirstPartThatVanishedGivesAnEmptyJoinedFile) {
+    EXPECT_EQ(JoinA(), JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "");
+    EXPECT_TRUE(scripted.progress.positions.empty());
+}
+
+TEST_F(JoinEngineTest, OldHiddenAndReadOnlyPartsCountLikeAnyOther) {
+    WriteFile(folder / ".b.001", "hidden,");
+    WriteFile(folder / ".b.002", "dated 1975,");
+    WriteFile(folder / ".b.003", "read-only");
+    const utimbuf old{165000000, 165000000};  // March 1975
+    ::utime((folder / ".b.002").c_str(), &old);
+    std::filesystem::permissions(folder / ".b.003", std::filesystem::perms::owner_read);
+    JoinWindow window = scripted.Window();
+    Join(folder / ".b.001", folder / ".b.avi", "", window);
+    EXPECT_EQ(ReadFile(folder / ".b.avi"), "hidden,dated 1975,read-only");
+}
+
+TEST_F(JoinEngineTest, TheSeparateFolderOptionPutsTheFileThere) {
+    WriteFile(folder / "a.001", "x");
+    std::filesystem::create_directory(folder / "out");
+    scripted.options.separateFolder = true;
+    JoinA("avi", folder / "out/");
+    EXPECT_EQ(ReadFile(folder / "out/a.avi"), "x");
+    EXPECT_FALSE(Exists(folder / "a.avi"));
+    // Without a folder ever chosen, the bare name lands in the current directory.
+    testing::ScopedCurrentDirectory inside(folder / "out");
+    WriteFile(folder / "a.001", "y");
+    JoinA("mpeg", "");
+    EXPECT_EQ(ReadFile(folder / "out/a.mpeg"), "y");
+}
+
+TEST_F(JoinEngineTest, AJoinedNameThatIsAPartIsRefusedBeforeAnythingIsTouched) {
+    const std::string parts[] = {PatternBytes(100, 1), PatternBytes(100, 2), PatternBytes(100, 3)};
+    for (int k = 1; k <= 3; ++k) WriteFile(folder / ("a." + PartNumberText(k)), parts[k - 1]);
+    std::filesystem::create_hard_link(folder / "a.003", folder / "link.avi");
+    std::filesystem::create_directory(folder / "out");
+    std::filesystem::create_symlink(folder / "a.002", folder / "out/a.avi");
+
+    EXPECT_EQ(JoinA("001"), JoinOutcome::JoinedNameIsAPart);  // the first part itself
+    EXPECT_EQ(JoinA("002"), JoinOutcome::JoinedNameIsAPart);  // a later part
+    JoinWindow window = scripted.Window();
+    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", window), JoinOutcome::JoinedNameIsAPart);
+    scripted.options.separateFolder = true;
+    EXPECT_EQ(JoinA("avi", folder / "out/"), JoinOutcome::JoinedNameIsAPart);  // a link to a part
+    EXPECT_EQ(JoinA("001", folder.Path().string() + "/"), JoinOutcome::JoinedNameIsAPart);  // the parts' folder
+
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(ReadFile(folder / ("a." + PartNumberText(k))), parts[k - 1]);
+    EXPECT_TRUE(scripted.progress.positions.empty());
+}
+
+TEST_F(JoinEngineTest, APartThatCannotBeOpenedEndsTheJoinKeepingWhatWasJoined) {
+    WriteFile(folder / "a.001", "first");
+    WriteFile(folder / "a.002", "second");
+    testing::FaultySystemCalls calls;
+    calls.failOpenForReadingNumber = 2;
+    ScopedSystemCalls scope(calls);
+    try {
+        JoinA();
+        FAIL() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file \"" + (folder / "a.002") + "\". Permission denied");
+    }
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "first");
+    EXPECT_NO_THROW(TFileStream::OpenForReading(folder / "a.avi"));  // released
+}
+
+TEST_F(JoinEngineTest, ReadAndWriteErrorsKeepWhatWasWritten) {
+    WriteFile(folder / "a.001", PatternBytes(100000));
+    WriteFile(folder / "a.002", PatternBytes(100000, 2));
+    {
+        testing::FaultySystemCalls calls;
+        calls.diskSpace = 150000;
+        ScopedSystemCalls scope(calls);
+        EXPECT_THROW(JoinA(), EWriteError);
+    }
+    EXPECT_EQ(ReadFile(folder / "a.avi"), PatternBytes(100000) + PatternBytes(100000, 2).substr(0, 50000));
+    {
+        testing::BufferOnlySystemCalls calls;
+        calls.failReadNumber = 2;
+        ScopedSystemCalls scope(calls);
+        EXPECT_THROW(JoinA(), EReadError);
+    }
+    EXPECT_EQ(ReadFile(folder / "a.avi"), PatternBytes(100000).substr(0, 61440));
+}
+
+TEST_F(JoinEngineTest, AJoinedFileThatCannotBeCreatedCopiesNothing) {
+    WriteFile(folder / "a.001", "x");
+    scripted.options.separateFolder = true;
+    try {
+        JoinA("avi", folder / "missing/");
+        FAIL() << "no error";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Message(),
+                  "Cannot create file \"" + (folder / "missing/a.avi") + "\". No such file or directory");
+    }
+}
+
+TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{61440}, std::size_t{3 * 61440 + 1}}) {
+        SCOPED_TRACE(size);
+        const std::string content = PatternBytes(size, static_cast<std::uint32_t>(size));
+        WriteFile(folder / "movie.bin", content);
+        testing::RecordingProgress progress;
+        NoMessages none;
+        Split(folder / "movie.bin", 61440, progress, none);
+        JoinWindow window = scripted.Window();
+        Join(folder / "movie.001", folder / "movie.avi", "", window);
+        EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+}
+
+TEST(WatchedPath, IsTheTargetOrTheFieldWithTheExtension) {
+    EXPECT_EQ(WatchedPath("", "/d/movie.001", "avi"), "/d/movie.avi");
+    EXPECT_EQ(WatchedPath("/out/movie.001", "/d/movie.001", "mpeg"), "/out/movie.mpeg");
+    EXPECT_EQ(WatchedPath("", "movie.001", "avi"), "movie.avi");
+}
+
+}  // namespace
+}  // namespace skarvel
