@@ -1,6 +1,9 @@
 // Skarvel: cuts a large file into numbered parts and joins them back.
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "platform/gui/PathText.h"
 #include "platform/gui/TApplication.h"
@@ -17,6 +20,12 @@ int main(int argc, char** argv) {
     application.SetTitle(QStringLiteral("Skarvel"));
     QApplication::setApplicationName(QStringLiteral("Skarvel"));
     QApplication::setWindowIcon(skarvel::ui::ApplicationIcon());
+    // The standard dialogs and buttons speak the system's language, as the system's own do.
+    QTranslator standardTexts;
+    if (standardTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&standardTexts);
+    }
 
     skarvel::ui::TForm1 form1(firstArgument);
     skarvel::ui::TForm2 form2(&form1);

@@ -1,0 +1,118 @@
+#include "join/MultiDiskJoin.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Errors.h"
+#include "platform/FileStream.h"
+#include "tests/support/JoinRecorders.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// Two folders standing for two disks: E holds movie.001 and movie.002, F movie.003.
+class MultiDiskJoinTest : public ::testing::Test {
+protected:
+    MultiDiskJoinTest() {
+        std::filesystem::create_directories(disk / "E");
+        std::filesystem::create_directories(disk / "F");
+        std::filesystem::create_directories(disk / "out");
+        WriteFile(disk / "E/movie.001", "one,");
+        WriteFile(disk / "E/movie.002", "two,");
+        WriteFile(disk / "F/movie.003", "three");
+        scripted.options.separateFolder = true;
+        scripted.options.severalDisks = true;
+        scripted.sizeIndicator.watchedPath = [this] { return disk / "out/movie.avi"; };
+    }
+
+    JoinOutcome JoinMovie(std::vector<int> partTotals) {
+        scripted.options.partTotals = std::move(partTotals);
+        JoinWindow window = scripted.Window();
+        return Join(E() + "movie.001", E() + "movie.avi", disk / "out/", window);
+    }
+
+    std::string E() const { return disk / "E/"; }
+    std::string Joined() const { return ReadFile(disk / "out/movie.avi"); }
+
+    TempFolder disk;
+    testing::ScriptedJoinWindow scripted;
+};
+
+TEST_F(MultiDiskJoinTest, OnePartAsksNothing) {
+    EXPECT_EQ(JoinMovie({1}), JoinOutcome::Done);
+    EXPECT_EQ(Joined(), "one,");
+    EXPECT_TRUE(scripted.prompt.questions.empty());
+    EXPECT_EQ(scripted.progress.maxima, (std::vector<int>{2}));
+    EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2}));
+}
+
+TEST_F(MultiDiskJoinTest, AsksForEachFurtherPartStartingInTheFirstPartsFolder) {
+    scripted.prompt.answers = {E(), disk / "F"};  // the second answer typed without a slash
+    EXPECT_EQ(JoinMovie({3}), JoinOutcome::Done);
+    EXPECT_EQ(Joined(), "one,two,three");
+    ASSERT_EQ(scripted.prompt.questions.size(), 2u);
+    for (const char* expected : {"movie.002", "movie.003"}) {
+        const auto& question = scripted.prompt.questions[expected[8] - '2'];
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(question.expectedName, expected);
+        EXPECT_EQ(question.folder, E());
+        EXPECT_EQ(question.ejectedFor, E());
+        EXPECT_EQ(question.text, std::string("Укажите место размещения файла: ") + expected);
+    }
+    EXPECT_EQ(scripted.progress.maxima, (std::vector<int>{4}));
+    EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2, 3, 4}));
+    // Twice in a pass that goes on to a further part, once in the last.
+    EXPECT_EQ(scripted.sizeIndicator.texts.size(), 2u + 2u + 2u);
+}
+
+TEST_F(MultiDiskJoinTest, ACancelledQuestionKeepsThePartsJoinedSoFar) {
+    scripted.prompt.answers = {E(), std::nullopt};
+    EXPECT_EQ(JoinMovie({3}), JoinOutcome::Cancelled);
+    EXPECT_EQ(Joined(), "one,two,");
+    EXPECT_EQ(scripted.prompt.result, 2);
+    EXPECT_EQ(scripted.sizeIndicator.texts.size(), 2u + 1u);  // the cancelled pass refreshes once
+    EXPECT_NO_THROW(TFileStream::OpenForReading(disk / "out/movie.avi"));  // released
+}
+
+TEST_F(MultiDiskJoinTest, ThePartTotalIsReadForTheScaleThePassesAndEachQuestion) {
+    // 3 for the scale, 3 passes, then 1: after the first part no question follows, so the
+    // second pass reads movie.002 from where the first part lay.
+    scripted.prompt.answers = {disk / "F"};
+    EXPECT_EQ(JoinMovie({3, 3, 1, 3}), JoinOutcome::Done);
+    EXPECT_EQ(scripted.progress.maxima, (std::vector<int>{4}));
+    EXPECT_EQ(Joined(), "one,two,three");
+    EXPECT_EQ(scripted.prompt.questions.size(), 1u);
+    EXPECT_EQ(scripted.prompt.questions[0].expectedName, "movie.003");
+}
+
+TEST_F(MultiDiskJoinTest, NoPassesBelowOneButTheJoinedFileIsCreated) {
+    EXPECT_EQ(JoinMovie({0}), JoinOutcome::Done);
+    EXPECT_EQ(Joined(), "");
+    EXPECT_EQ(scripted.progress.maxima, (std::vector<int>{1}));
+}
+
+TEST_F(MultiDiskJoinTest, AMissingFirstPartIsTheOpenError) {
+    std::filesystem::remove(disk / "E/movie.001");
+    EXPECT_THROW(JoinMovie({2}), EFOpenError);
+    EXPECT_EQ(Joined(), "");
+}
+
+TEST_F(MultiDiskJoinTest, AnErrorWhilePreparingAQuestionEndsTheJoinAndReleasesTheFile) {
+    struct FailingPrompt : testing::ScriptedPrompt {
+        void Prepare(const std::string&, const std::string&, const std::string&) override { throw EInOutError(2); }
+    } failing;
+    scripted.options.partTotals = {2};
+    JoinWindow window{scripted.options, scripted.progress, scripted.sizeIndicator, scripted.messages, &failing};
+    EXPECT_THROW(Join(E() + "movie.001", E() + "movie.avi", disk / "out/", window), EInOutError);
+    EXPECT_EQ(Joined(), "one,");
+    EXPECT_NO_THROW(TFileStream::Create(disk / "out/movie.avi"));
+}
+
+}  // namespace
+}  // namespace skarvel

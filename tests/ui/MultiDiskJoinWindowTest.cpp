@@ -1,0 +1,197 @@
+// A multi-disk join from the window, the real prompt answered through its own controls, with
+// two temporary folders standing for two disks.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <filesystem>
+
+#include "platform/gui/TProgressBar.h"
+#include "platform/gui/TSpinEdit.h"
+#include "platform/gui/WindowLook.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace skarvel::ui {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+// Runs the next scripted step each time the prompt is shown, as a person at the prompt.
+class PromptPerson : public QObject {
+public:
+    explicit PromptPerson(TForm2& prompt) : prompt_(prompt) { prompt.installEventFilter(this); }
+    std::deque<std::function<void(TForm2&)>> steps;
+    int showings = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            ++showings;
+            QTimer::singleShot(0, this, [this] {
+                if (steps.empty()) return prompt_.Button1->click();  // nothing left to do: cancel
+                auto step = std::move(steps.front());
+                steps.pop_front();
+                step(prompt_);
+            });
+        }
+        return false;
+    }
+
+private:
+    TForm2& prompt_;
+};
+
+class MultiDiskJoinWindowTest : public ::testing::Test, protected testing::MainWindowFixture {
+protected:
+    MultiDiskJoinWindowTest() {
+        for (const char* name : {"disk1", "disk2", "out"}) std::filesystem::create_directory(folder / name);
+        WriteFile(folder / "disk1/movie.001", "one,");
+        WriteFile(folder / "disk2/movie.002", "two,");
+        WriteFile(folder / "disk2/movie.003", "three");
+        Start(QString::fromStdString(folder / "disk1/movie.001"));
+        form1->CheckBox1->setChecked(true);
+        form1->CheckBox2->setChecked(true);
+        form1->SpinEdit1->SetText(QStringLiteral("3"));
+        responder.folderAnswers = {QString::fromStdString(folder / "out")};
+        person = std::make_unique<PromptPerson>(*form2);
+    }
+
+    QString Disk(const char* name) const { return QString::fromStdString(folder / name); }
+
+    std::unique_ptr<PromptPerson> person;
+};
+
+TEST_F(MultiDiskJoinWindowTest, AsksForEachDiskAndJoinsThePartsFromBoth) {
+    QStringList fields, texts;
+    bool mainWindowWaited = false;
+    person->steps = {
+        [&](TForm2& prompt) {
+            fields << prompt.Edit1->text();
+            texts << prompt.Label1->text();
+            mainWindowWaited = QApplication::activeModalWidget() == &prompt &&
+                               QApplication::overrideCursor()->shape() == Qt::ArrowCursor;
+            prompt.Button2->click();  // the part is not on this disk: a warning, the prompt stays
+            prompt.Edit1->setText(Disk("disk2"));  // the other disk, typed without a slash
+            prompt.Button2->click();
+        },
+        [&](TForm2& prompt) {
+            fields << prompt.Edit1->text();
+            texts << prompt.Label1->text();
+            prompt.Edit1->setText(Disk("disk2"));
+            QTest::keyClick(prompt.Edit1, Qt::Key_Return);
+        },
+    };
+    int maximum = 0;
+    QObject::connect(form1->ProgressBar1, &gui::TProgressBar::PositionSet,
+                     [&](int) { maximum = std::max(maximum, form1->ProgressBar1->Max()); });
+
+    form1->Button2->click();
+
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
+    EXPECT_EQ(fields, (QStringList{Disk("disk1") + "/", Disk("disk1") + "/"}));
+    EXPECT_EQ(texts, (QStringList{"Укажите место размещения файла: movie.002",
+                                  "Укажите место размещения файла: movie.003"}));
+    EXPECT_TRUE(mainWindowWaited);
+    EXPECT_EQ(maximum, 4);
+    EXPECT_EQ(responder.Texts(), (QStringList{"В указаном месте отсутствует необходимый файл!",
+                                              "Операция по соединению файлов выполнена!"}));
+    EXPECT_EQ(responder.boxes[0].owner, form2.get());
+    EXPECT_EQ(gui::CurrentScreenCursor(), gui::ScreenCursor::Default);
+}
+
+TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes) {
+    person->steps = {
+        [&](TForm2& prompt) {
+            prompt.Edit1->setText(Disk("disk2"));
+            prompt.Button2->click();
+        },
+        [&](TForm2& prompt) { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); },
+    };
+    form1->Button2->click();
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+
+    person->steps = {
+        [&](TForm2& prompt) {
+            prompt.Edit1->setText(Disk("disk2"));
+            prompt.Button2->click();
+        },
+        [&](TForm2& prompt) {
+            prompt.Edit1->setText(Disk("disk2"));
+            prompt.Button2->click();
+        },
+    };
+    responder.folderAnswers = {QString()};  // the folder chosen before
+    form1->Button2->click();
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
+}
+
+TEST_F(MultiDiskJoinWindowTest, MorePartsThanExistCanOnlyBeCancelled) {
+    form1->SpinEdit1->SetText(QStringLiteral("4"));
+    const auto answerFromDisk2 = [&](TForm2& prompt) {
+        prompt.Edit1->setText(Disk("disk2"));
+        prompt.Button2->click();
+    };
+    person->steps = {answerFromDisk2, answerFromDisk2, [&](TForm2& prompt) {
+                         answerFromDisk2(prompt);  // movie.004 is nowhere
+                         EXPECT_TRUE(prompt.isVisible());
+                         prompt.Button1->click();
+                     }};
+    form1->Button2->click();
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+}
+
+TEST_F(MultiDiskJoinWindowTest, AnEmptyPartTotalCountsAsOne) {
+    form1->SpinEdit1->SetText(QString());
+    form1->Button2->click();
+    EXPECT_EQ(person->showings, 0);
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
+}
+
+TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenTheProgram) {
+    person->steps = {[&](TForm2&) { form1->close(); }};
+    QTimer::singleShot(0, [&] { form1->Button2->click(); });
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+}
+
+TEST(SpinEdit, ReadsItsTextAndKeepsItsLimitsOnlyWhenLeft) {
+    QWidget window;
+    gui::TSpinEdit spin(&window, 1, 999, 3);
+    QLineEdit other(&window);
+    window.show();
+    struct Case {
+        QString text;
+        int value;
+        QString afterLeaving;
+    };
+    const Case cases[] = {{"7", 7, "7"}, {"", 1, "1"}, {"0", 0, "1"}, {"-5", -5, "1"}, {"+12", 12, "12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        spin.SetText(c.text);
+        EXPECT_EQ(spin.Value(), c.value);
+        spin.setFocus();
+        QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&spin, &leaving);
+        EXPECT_EQ(spin.Text(), c.afterLeaving);
+    }
+    spin.SetText(QStringLiteral("1234"));
+    EXPECT_EQ(spin.Text(), "123");  // at most three characters
+    spin.SetValue(999);
+    spin.stepUp();
+    EXPECT_EQ(spin.Value(), 999);
+}
+
+}  // namespace
+}  // namespace skarvel::ui
