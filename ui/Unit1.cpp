@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -185,8 +187,11 @@ void TForm1::Button3Click() {
     lastChosenFile_ = *chosen;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     Edit1->setText(path);
-    // The dialog leaves the chosen file's folder as the current directory.
-    EnterFolder(FolderComponent(gui::ToPath(path)));
+    // The dialog leaves the chosen file's folder as the current directory, where there is
+    // one: a typed name may lie in a folder that does not exist, and that is no error here.
+    if (::chdir(FolderComponent(gui::ToPath(path)).c_str()) != 0) {
+        // the current directory stays where it was
+    }
     ShowChosenFileSize();
 }
 

@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/support/RunProgram.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/CliFixture.h"
 
 namespace skarvel {
 namespace {
@@ -18,14 +17,8 @@ using testing::RunProgram;
 using testing::TempFolder;
 using testing::WriteFile;
 
-class CliJoinTest : public ::testing::Test {
+class CliJoinTest : public testing::CliFixture {
 protected:
-    ProgramResult Cli(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{SKARVEL_CLI_PATH};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, folder.Path().string());
-    }
-
     // Cuts `name` holding `content` into parts of 10,000,000 bytes with coreutils.
     void CoreutilsSplit(const std::string& name, const std::string& content, const std::string& prefix) {
         WriteFile(folder / name, content);
@@ -34,8 +27,6 @@ protected:
                       .exitCode,
                   0);
     }
-
-    TempFolder folder;
 };
 
 TEST_F(CliJoinTest, JoinsCoreutilsPartsIntoTheSameBytes) {

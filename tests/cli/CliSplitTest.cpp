@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/support/RunProgram.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/CliFixture.h"
 
 namespace skarvel {
 namespace {
@@ -18,16 +17,8 @@ using testing::RunProgram;
 using testing::TempFolder;
 using testing::WriteFile;
 
-class CliSplitTest : public ::testing::Test {
-protected:
-    ProgramResult Cli(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{SKARVEL_CLI_PATH};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, folder.Path().string());
-    }
-
-    TempFolder folder;
-};
+class CliSplitTest : public testing::CliFixture {
+protected:};
 
 TEST_F(CliSplitTest, GivesTheSamePartsAsCoreutils) {
     WriteFile(folder / "movie.avi", PatternBytes(25000000));

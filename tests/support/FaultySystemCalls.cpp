@@ -42,11 +42,7 @@ ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) 
         errno = EIO;
         return -1;
     }
-    const std::size_t room = Room(count);
-    if (room == 0 && count > 0) return -1;
-    const ssize_t written = SystemCalls::Write(fd, buffer, room);
-    Used(written);
-    return written;
+    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
 }
 
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
@@ -55,11 +51,7 @@ ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
         errno = EXDEV;
         return -1;
     }
-    const std::size_t room = Room(count);
-    if (room == 0 && count > 0) return -1;
-    const ssize_t written = SystemCalls::CopyFileRange(in, out, room);
-    Used(written);
-    return written;
+    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::CopyFileRange(in, out, room); });
 }
 
 ssize_t FaultySystemCalls::SendFile(int out, int in, std::size_t count) {
@@ -68,22 +60,19 @@ ssize_t FaultySystemCalls::SendFile(int out, int in, std::size_t count) {
         errno = EINVAL;
         return -1;
     }
-    const std::size_t room = Room(count);
-    if (room == 0 && count > 0) return -1;
-    const ssize_t written = SystemCalls::SendFile(out, in, room);
-    Used(written);
-    return written;
+    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::SendFile(out, in, room); });
 }
 
-std::size_t FaultySystemCalls::Room(std::size_t count) {
-    if (!diskSpace) return count;
-    const auto room = static_cast<std::size_t>(std::max<std::int64_t>(*diskSpace, 0));
-    if (room == 0) errno = ENOSPC;
-    return std::min(count, room);
-}
-
-void FaultySystemCalls::Used(ssize_t written) {
+ssize_t FaultySystemCalls::WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write) {
+    std::size_t room = count;
+    if (diskSpace) room = std::min(count, static_cast<std::size_t>(std::max<std::int64_t>(*diskSpace, 0)));
+    if (room == 0 && count > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = write(room);
     if (diskSpace && written > 0) *diskSpace -= written;
+    return written;
 }
 
 }  // namespace skarvel::testing

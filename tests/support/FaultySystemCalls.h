@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,9 +40,8 @@ public:
     ssize_t SendFile(int out, int in, std::size_t count) override;
 
 private:
-    // How much of `count` the disk still takes; sets ENOSPC and gives 0 when it is full.
-    std::size_t Room(std::size_t count);
-    void Used(ssize_t written);
+    // Writes as much of `count` as the disk still takes; ENOSPC once it is full.
+    ssize_t WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write);
 
     int creates_ = 0;
     int opensForReading_ = 0;

@@ -191,6 +191,16 @@ TEST_F(Unit1Test, TheOpenDialogSetsTheFileItsSizeAndTheCurrentFolder) {
                                     QString::fromStdString(folder / "a.avi")}));
 }
 
+TEST_F(Unit1Test, ATypedNameOfAFileThatDoesNotExistIsAccepted) {
+    TForm1& form = Start();
+    responder.fileAnswers = {QStringLiteral("/no/such/folder/movie.001")};
+    form.Button3->click();
+    EXPECT_EQ(form.Edit1->text(), "/no/such/folder/movie.001");
+    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (0,00 Кб)");
+    EXPECT_TRUE(form.Button2->isEnabled());
+    EXPECT_TRUE(responder.boxes.empty());
+}
+
 TEST_F(Unit1Test, ANewLocaleChangesTheDecimalSeparator) {
     WriteFile(folder / "movie.avi", std::string(10000000, 'x'));
     TForm1& form = Start();

@@ -1,0 +1,25 @@
+#pragma once
+// Runs skarvel-cli in a temporary folder, as a script would.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel::testing {
+
+class CliFixture : public ::testing::Test {
+protected:
+    ProgramResult Cli(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{SKARVEL_CLI_PATH};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return RunProgram(argv, folder.Path().string());
+    }
+
+    TempFolder folder;
+};
+
+}  // namespace skarvel::testing
