@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "platform/gui/PathText.h"
 #include "platform/gui/TApplication.h"
 #include "ui/Resources.h"
 #include "ui/Unit1.h"
@@ -13,7 +12,7 @@
 
 int main(int argc, char** argv) {
     // Taken before Qt reads its own options from the command line.
-    const QString firstArgument = argc > 1 ? skarvel::gui::FromPath(argv[1]) : QString();
+    const std::string firstArgument = argc > 1 ? argv[1] : "";
 
     QApplication qt(argc, argv);
     skarvel::gui::TApplication application;

@@ -59,6 +59,7 @@ public:
     explicit JoinShown(std::string watchedPath) : watchedPath_(std::move(watchedPath)) {}
     void SetMaximum(int) override {}
     void SetPosition(int position) override { partsJoined_ = position - 1; }
+    void Finish() { line_.Finish(); }
     void Refresh() override {
         line_.Show("Сборка: частей " + std::to_string(partsJoined_) + ", " +
                    ThreeUnitSizeText(FileSizeQuery(watchedPath_), separator_));
@@ -87,8 +88,9 @@ int RunJoin(const std::vector<std::string>& arguments) {
     JoinShown shown(WatchedPath(targetJoinedPath, parsed->firstPart, parsed->extension));
     NoMessages messages;
     JoinWindow window{options, shown, shown, messages, nullptr};
-
-    if (Join(parsed->firstPart, joinedPath, targetFolder, window) == JoinOutcome::JoinedNameIsAPart) {
+    const JoinOutcome outcome = Join(parsed->firstPart, joinedPath, targetFolder, window);
+    shown.Finish();
+    if (outcome == JoinOutcome::JoinedNameIsAPart) {
         std::fputs("Имя собираемого файла совпадает с именем одной из частей!\n", stderr);
         return kRefused;
     }

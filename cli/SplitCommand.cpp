@@ -14,6 +14,7 @@ class PercentShown final : public ProgressIndicator {
 public:
     void SetMaximum(int) override {}
     void SetPosition(int position) override { line_.Show("Разрезка: " + std::to_string(position) + "%"); }
+    void Finish() { line_.Finish(); }
 
 private:
     TerminalLine line_;

@@ -7,6 +7,7 @@
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 #include "parts/Utf8.h"
+#include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/Paths.h"
 #include "platform/StreamCopy.h"
@@ -40,18 +41,19 @@ void JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPa
 }  // namespace
 
 bool IsExistingPart(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
+    return entry && !entry->folder;
 }
 
 bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath) {
-    if (SameFile(firstPart, joinedPath)) return true;
     std::string current = firstPart;
     for (int k = 2; IsExistingPart(current); ++k) {
         if (SameFile(current, joinedPath)) return true;
         current = PartName(current, k);
     }
-    return false;
+    // The first name that is missing now is the one the join would look for next, and the
+    // joined file would be there by then.
+    return SameFile(current, joinedPath);
 }
 
 JoinOutcome Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,

@@ -22,11 +22,13 @@ enum class JoinOutcome {
 JoinOutcome Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
                  JoinWindow& window);
 
-// An existing part: any entry that is not a folder, whatever its date.
+// An existing part: any entry that is not a folder, whatever its date; a link whose target
+// is gone too, so that the join reports it rather than stopping short.
 bool IsExistingPart(const std::string& path);
 
-// Whether creating `joinedPath` would hit the first part, or a part that the join would read
-// after it from the same folder: the same device and inode, or the same absolute path.
+// Whether creating `joinedPath` would hit a part that the join reads from the first part's
+// folder, or the name it would look for after the last of them: the same device and inode,
+// or the same absolute path.
 bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath);
 
 // The path whose size the indicator shows, built anew on every refresh: the target joined

@@ -34,13 +34,23 @@ std::string FirstMatch(const std::string& path) {
 
 }  // namespace
 
-std::int64_t FileSizeQuery(const std::string& path) {
-    if (path.empty()) return -1;
+std::optional<DirectoryEntry> FindFirstEntry(const std::string& path) {
+    if (path.empty()) return std::nullopt;
     const std::string entry = HasWildcard(FileNameComponent(path)) ? FirstMatch(path) : path;
     struct stat status {};
-    if (entry.empty() || ::stat(entry.c_str(), &status) != 0) return -1;
-    if (S_ISDIR(status.st_mode)) return 0;
-    return status.st_size;
+    if (entry.empty() || ::lstat(entry.c_str(), &status) != 0) return std::nullopt;
+    if (S_ISLNK(status.st_mode)) {
+        struct stat target {};
+        if (::stat(entry.c_str(), &target) != 0) return DirectoryEntry{false, 0};
+        status = target;
+    }
+    return DirectoryEntry{S_ISDIR(status.st_mode), status.st_size};
+}
+
+std::int64_t FileSizeQuery(const std::string& path) {
+    const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
+    if (!entry) return -1;
+    return entry->folder ? 0 : entry->size;
 }
 
 }  // namespace skarvel

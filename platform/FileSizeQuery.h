@@ -1,13 +1,24 @@
 #pragma once
+// What a file search finds for a path: the first directory entry it names. Only "*" and
+// "?" in the last name are wildcards. Nothing is opened, so a file that is being written is
+// seen as its directory entry tells it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace skarvel {
 
-// What the directory entry says of the file's size, without opening it (so it also sees a
-// file that is being written). A folder measures 0; no match, or a path the system rejects,
-// gives -1. Only "*" and "?" in the last name are wildcards; the first match counts.
+struct DirectoryEntry {
+    bool folder = false;  // a link to a folder is one too
+    std::int64_t size = 0;
+};
+
+// The entry itself, so a link whose target is gone is still found; nothing when no entry
+// matches or the system rejects the path.
+std::optional<DirectoryEntry> FindFirstEntry(const std::string& path);
+
+// The entry's size; a folder measures 0, no match -1.
 std::int64_t FileSizeQuery(const std::string& path);
 
 }  // namespace skarvel

@@ -14,19 +14,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// In-kernel transfers start small and grow while they stay quick, and shrink when one is
-// slow (a slow disk whose cache is full), so that no single call stalls the window.
+// Each in-kernel transfer is sized from the rate of the one before to take about
+// kTransferTime, within a few MiB, so that no single call keeps the window waiting even
+// when the disk behind the cache is slow.
 constexpr std::size_t kFirstKernelChunk = std::size_t{1} << 20;
-constexpr std::size_t kLargestKernelChunk = std::size_t{64} << 20;
-constexpr auto kQuickTransfer = std::chrono::milliseconds(5);
-constexpr auto kSlowTransfer = std::chrono::milliseconds(20);
+constexpr std::size_t kLargestKernelChunk = std::size_t{8} << 20;
+constexpr auto kTransferTime = std::chrono::milliseconds(20);
 
 // The errors by which the kernel declines a way of copying (another file system, a kind of
-// file it cannot copy); the next way is tried. Any other error is a failed write.
+// file it cannot copy); the next way is tried.
 bool DeclinesThisWay(int error) {
     return error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS ||
            error == EBADF;
 }
+
+// The errors that can only come from the write side.
+bool IsWriteFailure(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace
 
@@ -58,8 +61,10 @@ private:
                                   : Sys().SendFile(target_.descriptor_, source_.descriptor_, wanted);
         if (moved < 0) {
             if (errno == EINTR) return 0;
-            if (!DeclinesThisWay(errno)) throw EWriteError();
-            way_ = way_ == Way::CopyFileRange ? Way::SendFile : Way::ThroughBuffer;
+            if (IsWriteFailure(errno)) throw EWriteError();
+            // Declined, the next way is tried; any other error (a damaged disc, say) the
+            // buffer meets again on its own read or write, and names that side.
+            way_ = DeclinesThisWay(errno) && way_ == Way::CopyFileRange ? Way::SendFile : Way::ThroughBuffer;
             return 0;
         }
         if (moved == 0) {
@@ -69,7 +74,7 @@ private:
             return 0;
         }
         Advance(static_cast<std::size_t>(moved));
-        AdaptKernelChunk(Clock::now() - started);
+        AdaptKernelChunk(static_cast<std::size_t>(moved), Clock::now() - started);
         return static_cast<std::size_t>(moved);
     }
 
@@ -88,12 +93,13 @@ private:
         target_.position_ += static_cast<std::int64_t>(moved);
     }
 
-    void AdaptKernelChunk(Clock::duration took) {
-        if (took > kSlowTransfer) {
-            kernelChunk_ = std::max(kernelChunk_ / 2, kCopyBufferSize);
-        } else if (took < kQuickTransfer) {
-            kernelChunk_ = std::min(kernelChunk_ * 2, kLargestKernelChunk);
-        }
+    void AdaptKernelChunk(std::size_t moved, Clock::duration took) {
+        const double seconds = std::chrono::duration<double>(took).count();
+        const double target = std::chrono::duration<double>(kTransferTime).count();
+        const double fitting = seconds > 0 ? static_cast<double>(moved) * target / seconds
+                                           : static_cast<double>(kLargestKernelChunk);
+        kernelChunk_ = static_cast<std::size_t>(std::clamp(fitting, static_cast<double>(kCopyBufferSize),
+                                                           static_cast<double>(kLargestKernelChunk)));
     }
 
     void LetMessagesThroughWhenDue() {

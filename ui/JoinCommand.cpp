@@ -46,14 +46,14 @@ void TForm1::Button2Click() {
         // A cancelled choice keeps the folder chosen before.
         const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите папку для сохранения файла:"));
         if (folder) targetFolder_ = gui::ToPath(*folder);
-        targetJoinedPath_ = targetFolder_ + FileNameComponent(gui::ToPath(Edit1->text()));
+        targetJoinedPath_ = targetFolder_ + FileNameComponent(gui::PathText(Edit1));
     }
 
     BusyState busy(*this, QStringLiteral("Skarvel - сборка файла"));
     gui::Application().ProcessMessages();
 
     // The parts' folder and everything of their name in it give the progress bar its scale.
-    const std::string firstPart = gui::ToPath(Edit1->text());
+    const std::string firstPart = gui::PathText(Edit1);
     FileListBox1.SetMask(ListingMask(firstPart));
     FileListBox1.ApplyFilePath(FolderComponent(firstPart));
     FileListBox1.Update();
@@ -83,7 +83,7 @@ void TForm1::Button2Click() {
 
 void TForm1::RefreshSizeIndicator() {
     const std::string watched =
-        WatchedPath(targetJoinedPath_, gui::ToPath(Edit1->text()), gui::ToPath(ComboBox2->currentText()));
+        WatchedPath(targetJoinedPath_, gui::PathText(Edit1), gui::ToPath(ComboBox2->currentText()));
     Label5->setText(QString::fromStdString(ThreeUnitSizeText(FileSizeQuery(watched), decimalSeparator_)));
 }
 

@@ -24,7 +24,7 @@ void TForm1::Button1Click() {
     if (partSize != 0) {
         ProgressBar1->SetMaximum(100);
         gui::ApplicationMessages messages;
-        outcome = Split(gui::ToPath(Edit1->text()), partSize, *ProgressBar1, messages);
+        outcome = Split(gui::PathText(Edit1), partSize, *ProgressBar1, messages);
     }
     busy.Leave();
     if (outcome == SplitOutcome::Done) {

@@ -71,7 +71,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 using gui::Application;
 using gui::GuardedSlot;
 
-TForm1::TForm1(QString firstArgument)
+TForm1::TForm1(std::string firstArgument)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowCloseButtonHint),
@@ -176,8 +176,8 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::FormCreate() {
-    if (firstArgument_.isEmpty()) return;
-    Edit1->setText(firstArgument_);
+    if (firstArgument_.empty()) return;
+    gui::SetPathText(Edit1, firstArgument_);
     ShowChosenFileSize();
 }
 
@@ -185,11 +185,11 @@ void TForm1::Button3Click() {
     const std::optional<QString> chosen = gui::ChooseFileToOpen(this, lastChosenFile_);
     if (!chosen) return;
     lastChosenFile_ = *chosen;
-    const QString path = QFileInfo(*chosen).absoluteFilePath();
-    Edit1->setText(path);
+    const std::string path = gui::ToPath(QFileInfo(*chosen).absoluteFilePath());
+    gui::SetPathText(Edit1, path);
     // The dialog leaves the chosen file's folder as the current directory, where there is
     // one: a typed name may lie in a folder that does not exist, and that is no error here.
-    if (::chdir(FolderComponent(gui::ToPath(path)).c_str()) != 0) {
+    if (::chdir(FolderComponent(path).c_str()) != 0) {
         // the current directory stays where it was
     }
     ShowChosenFileSize();
@@ -267,7 +267,7 @@ void TForm1::SetOuterHeight(int outerHeight) {
 }
 
 void TForm1::ShowChosenFileSize() {
-    const std::int64_t size = FileSizeQuery(gui::ToPath(Edit1->text()));
+    const std::int64_t size = FileSizeQuery(gui::PathText(Edit1));
     GroupBox1->setTitle(QStringLiteral("Выбраный файл: (") +
                         QString::fromStdString(TwoUnitSizeText(size, decimalSeparator_)) + ")");
 }

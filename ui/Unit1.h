@@ -31,8 +31,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // `firstArgument` is the program's first command-line argument, empty without one.
-    explicit TForm1(QString firstArgument);
+    // `firstArgument` is the program's first command-line argument as the system gave its
+    // bytes, empty without one.
+    explicit TForm1(std::string firstArgument);
     ~TForm1() override;
 
     // The next-disk prompt, created after this window.
@@ -95,7 +96,7 @@ private:
     void ShowChosenFileSize();
     void ReadDecimalSeparator();
 
-    QString firstArgument_;
+    std::string firstArgument_;
     QString lastChosenFile_;
     std::string decimalSeparator_ = ".";
     TForm2* form2_ = nullptr;

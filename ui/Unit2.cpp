@@ -109,11 +109,11 @@ void TForm2::CentreOnMainWindow() {
 
 void TForm2::Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) {
     FileListBox1.SetMask(expectedName);
-    Edit1->setText(gui::FromPath(folder));
+    gui::SetPathText(Edit1, folder);
     Label1->setText(QString::fromStdString(text));
 }
 
-void TForm2::EjectTray() { gui::EjectTrayHolding(Edit1->text()); }
+void TForm2::EjectTray() { gui::EjectTrayHolding(Folder()); }
 
 int TForm2::Ask() {
     Tag = 0;
@@ -121,7 +121,7 @@ int TForm2::Ask() {
     return Tag;
 }
 
-std::string TForm2::Folder() const { return gui::ToPath(Edit1->text()); }
+std::string TForm2::Folder() const { return gui::PathText(Edit1); }
 
 void TForm2::Button1Click() {
     Tag = 0;
@@ -131,7 +131,7 @@ void TForm2::Button1Click() {
 void TForm2::Button2Click() {
     FileListBox1.ApplyFilePath("/");
     try {
-        FileListBox1.ApplyFilePath(Edit1->text().toStdString());
+        FileListBox1.ApplyFilePath(Folder());
         FileListBox1.Update();
     } catch (const Exception&) {
         // A folder that cannot be used leaves the count to the folder the list is in.

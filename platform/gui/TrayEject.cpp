@@ -67,7 +67,8 @@ void TrayDevices::Unmount(const std::string& device) {
                                                        QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
                                                        QStringLiteral("Unmount"));
     call << QVariantMap();
-    bus.call(call, QDBus::Block, kUdisksTimeoutMs);
+    // The window goes on answering while udisks works.
+    bus.call(call, QDBus::BlockWithGui, kUdisksTimeoutMs);
 }
 
 void TrayDevices::OpenTray(const std::string& device) {
@@ -80,17 +81,17 @@ TrayDevices& SystemTrayDevices() {
     return devices;
 }
 
-void EjectTrayHolding(const QString& folder, const std::function<std::string()>& readMountInfo,
+void EjectTrayHolding(const std::string& folder, const std::function<std::string()>& readMountInfo,
                       TrayDevices& devices) {
-    if (folder.isEmpty()) return;
-    const auto mount = MountHolding(ParseMountInfo(readMountInfo()), PhysicalPath(folder.toStdString()));
+    if (folder.empty()) return;
+    const auto mount = MountHolding(ParseMountInfo(readMountInfo()), PhysicalPath(folder));
     if (!mount || !mount->source.starts_with("/dev/") || !devices.IsCdDrive(mount->source)) return;
     LeaveMount(mount->mountPoint);
     devices.Unmount(mount->source);
     devices.OpenTray(mount->source);
 }
 
-void EjectTrayHolding(const QString& folder) {
+void EjectTrayHolding(const std::string& folder) {
     EjectTrayHolding(folder, ReadSystemMountInfo, SystemTrayDevices());
 }
 

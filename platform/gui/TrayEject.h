@@ -22,11 +22,11 @@ TrayDevices& SystemTrayDevices();
 
 // Finds the mounted device that holds the folder (the longest matching mount point) and,
 // when it is a CD drive, unmounts it and opens its tray.
-void EjectTrayHolding(const QString& folder,
+void EjectTrayHolding(const std::string& folder,
                       const std::function<std::string()>& readMountInfo,
                       TrayDevices& devices);
 
 // The same with the kernel's mount table and the real devices.
-void EjectTrayHolding(const QString& folder);
+void EjectTrayHolding(const std::string& folder);
 
 }  // namespace skarvel::gui

@@ -29,7 +29,7 @@ std::string Fixture() {
 
 TEST(TrayEject, OpensTheTrayOfTheCdDriveHoldingTheFolder) {
     RecordingDevices devices;
-    EjectTrayHolding(QStringLiteral("/media/cd drive/films/"), Fixture, devices);
+    EjectTrayHolding("/media/cd drive/films/", Fixture, devices);
     EXPECT_EQ(devices.calls,
               (std::vector<std::string>{"is-cd /dev/sr0", "unmount /dev/sr0", "open /dev/sr0"}));
 }
@@ -38,18 +38,18 @@ TEST(TrayEject, DoesNothingForOtherDevicesAndNonDevices) {
     for (const char* folder : {"/media/stick/x", "/media/other", "/home/user", ""}) {
         SCOPED_TRACE(folder);
         RecordingDevices devices;
-        EjectTrayHolding(QString::fromUtf8(folder), Fixture, devices);
+        EjectTrayHolding(folder, Fixture, devices);
         for (const std::string& call : devices.calls) EXPECT_TRUE(call.starts_with("is-cd")) << call;
     }
 }
 
 TEST(TrayEject, AnUnreadableTableOrARealNonCdDeviceIsSilent) {
     RecordingDevices devices;
-    EjectTrayHolding(QStringLiteral("/media/cd drive"), [] { return std::string(); }, devices);
+    EjectTrayHolding("/media/cd drive", [] { return std::string(); }, devices);
     EXPECT_TRUE(devices.calls.empty());
     // The real devices on this machine's own table: the folder is on no CD drive.
     testing::TempFolder folder;
-    EXPECT_NO_THROW(EjectTrayHolding(QString::fromStdString(folder.Path().string())));
+    EXPECT_NO_THROW(EjectTrayHolding(folder.Path().string()));
     EXPECT_FALSE(SystemTrayDevices().IsCdDrive(folder / "none"));
     EXPECT_FALSE(SystemTrayDevices().IsCdDrive("/dev/null"));
 }

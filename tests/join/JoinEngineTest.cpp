@@ -117,6 +117,31 @@ TEST_F(JoinEngineTest, AJoinedNameThatIsAPartIsRefusedBeforeAnythingIsTouched) {
     EXPECT_TRUE(scripted.progress.positions.empty());
 }
 
+TEST_F(JoinEngineTest, TheNameTheJoinWouldLookForNextIsRefusedToo) {
+    WriteFile(folder / "a.001", "one");
+    WriteFile(folder / "a.002", "two");
+    EXPECT_EQ(JoinA("003"), JoinOutcome::JoinedNameIsAPart);
+    EXPECT_FALSE(Exists(folder / "a.003"));
+    EXPECT_EQ(JoinA("004"), JoinOutcome::Done);  // a name after the gap is never read
+    EXPECT_EQ(ReadFile(folder / "a.004"), "onetwo");
+}
+
+TEST_F(JoinEngineTest, APartWhoseLinkLeadsNowhereIsReportedNotSkipped) {
+    WriteFile(folder / "a.001", "one");
+    std::filesystem::create_symlink(folder / "gone", folder / "a.002");
+    WriteFile(folder / "a.003", "three");
+    EXPECT_THROW(JoinA(), EFOpenError);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "one");
+}
+
+TEST_F(JoinEngineTest, AWildcardInAPartNameIsMatchedAsAFileSearchWould) {
+    WriteFile(folder / "a.001", "one");
+    EXPECT_TRUE(IsExistingPart(folder / "a.00?"));
+    EXPECT_FALSE(IsExistingPart(folder / "b.*"));
+    std::filesystem::create_directory(folder / "sub.001");
+    EXPECT_FALSE(IsExistingPart(folder / "sub.00*"));
+}
+
 TEST_F(JoinEngineTest, APartThatCannotBeOpenedEndsTheJoinKeepingWhatWasJoined) {
     WriteFile(folder / "a.001", "first");
     WriteFile(folder / "a.002", "second");

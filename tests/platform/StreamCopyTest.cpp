@@ -103,6 +103,47 @@ TEST(StreamCopy, TheKernelCopiesWithoutOurBufferWhereItCan) {
     }
 }
 
+TEST(StreamCopy, NoInKernelTransferAsksForMoreThanAFewMebibytes) {
+    TempFolder folder;
+    WriteFile(folder / "source", PatternBytes(40 << 20));
+    FaultySystemCalls calls;
+    ScopedSystemCalls scope(calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    CopyStream(source, target, source.Size());
+    ASSERT_FALSE(calls.kernelCopySizes.empty());
+    EXPECT_LE(*std::max_element(calls.kernelCopySizes.begin(), calls.kernelCopySizes.end()), std::size_t{8} << 20);
+}
+
+// The kernel's own failure does not say which side failed; the buffer's read or write does.
+TEST(StreamCopy, AnInKernelFailureIsNamedByTheSideThatFails) {
+    TempFolder folder;
+    WriteFile(folder / "source", PatternBytes(100000));
+    struct Case {
+        int kernelError;
+        bool readFails;
+        std::string text;
+    };
+    for (const Case& c : {Case{EIO, true, "Stream read error"}, Case{ENOSPC, false, "Stream write error"},
+                          Case{EIO, false, ""}}) {
+        SCOPED_TRACE(c.text);
+        FaultySystemCalls calls;
+        calls.kernelCopyError = c.kernelError;
+        if (c.readFails) calls.failReadNumber = 1;
+        ScopedSystemCalls scope(calls);
+        TFileStream source = TFileStream::OpenForReading(folder / "source");
+        TFileStream target = TFileStream::Create(folder / "target");
+        std::string text;
+        try {
+            CopyStream(source, target, source.Size());
+        } catch (const Exception& error) {
+            text = error.what();
+        }
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(ReadFile(folder / "target"), ReadFile(folder / "source"));  // the last case went through the buffer
+}
+
 class CopyFault : public ::testing::TestWithParam<Way> {};
 
 TEST_P(CopyFault, ASourceThatEndsEarlyIsAReadError) {

@@ -47,6 +47,11 @@ ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) 
 
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
     ++copyFileRangeCalls;
+    kernelCopySizes.push_back(count);
+    if (kernelCopyError) {
+        errno = *kernelCopyError;
+        return -1;
+    }
     if (declineCopyFileRange) {
         errno = EXDEV;
         return -1;
@@ -56,6 +61,11 @@ ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
 
 ssize_t FaultySystemCalls::SendFile(int out, int in, std::size_t count) {
     ++sendFileCalls;
+    kernelCopySizes.push_back(count);
+    if (kernelCopyError) {
+        errno = *kernelCopyError;
+        return -1;
+    }
     if (declineSendFile) {
         errno = EINVAL;
         return -1;

@@ -24,10 +24,12 @@ public:
     // Bytes that all writes together may put on disk before it reports ENOSPC.
     std::optional<std::int64_t> diskSpace;
     bool declineCopyFileRange = false;
+    std::optional<int> kernelCopyError;  // both in-kernel ways fail with it
     bool declineSendFile = false;
     std::optional<int> failCloseNumber;  // that close reports EIO, after closing
 
     std::vector<std::size_t> readSizes;
+    std::vector<std::size_t> kernelCopySizes;
     std::vector<std::size_t> writeSizes;
     int copyFileRangeCalls = 0;
     int sendFileCalls = 0;

@@ -20,7 +20,8 @@ protected:
     ~MainWindowFixture() { QLocale::setDefault(QLocale::system()); }
 
     // Creates both windows as the program does and shows the main one.
-    ui::TForm1& Start(const QString& firstArgument = QString()) {
+    ui::TForm1& Start(const QString& firstArgument = QString()) { return Start(firstArgument.toStdString()); }
+    ui::TForm1& Start(const std::string& firstArgument) {
         form1 = std::make_unique<ui::TForm1>(firstArgument);
         form2 = std::make_unique<ui::TForm2>(form1.get());
         form1->SetForm2(form2.get());

@@ -171,6 +171,15 @@ TEST_F(SplitCommandTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox)
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
 }
 
+TEST_F(SplitCommandTest, ANameThatIsNoValidUtf8StillNamesItsFile) {
+    const std::string name = folder / "caf\xe9.avi";  // Latin-1, as an old disc may hold it
+    WriteFile(name, "bytes");
+    TForm1& form = Start(name);
+    form.Button1->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
+    EXPECT_EQ(ReadFile(folder / "caf\xe9.001"), "bytes");
+}
+
 TEST_F(SplitCommandTest, TheOptionsStayUsableDuringASplit) {
     TForm1& form = StartWithMovie(25000000);
     bool usable = false;
