@@ -41,11 +41,22 @@ TComboBox::TComboBox(QWidget* parent, int maxLength) : QComboBox(parent), maxLen
     lineEdit()->installEventFilter(this);
 }
 
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    if (!TakeTypedKey(event)) QComboBox::keyPressEvent(event);
+}
+
 bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lineEdit() || event->type() != QEvent::KeyPress) return QComboBox::eventFilter(watched, event);
-    const char32_t typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
-    if (typed == 0) return QComboBox::eventFilter(watched, event);
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && TakeTypedKey(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+bool TComboBox::TakeTypedKey(QKeyEvent* event) {
+    const char32_t typed = TypedCharacter(*event);
+    if (typed == 0) return false;
     TypeCharacter(typed);
+    event->accept();
     return true;
 }
 

@@ -23,9 +23,15 @@ public:
     void TypeCharacter(char32_t key);
 
 protected:
+    // The platform hands typed keys to the box, which passes them on to its text field;
+    // a key that reaches the field directly is caught there.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes the key when it types a character; false leaves it to the box.
+    bool TakeTypedKey(QKeyEvent* event);
+
     int maxLength_;
 };
 

@@ -118,13 +118,13 @@ TEST_F(SplitCommandTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletio
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.toStdString());
         field->clear();
-        testing::TypeKeys(field, c.keys);
+        testing::TypeKeys(form.ComboBox1, c.keys);
         EXPECT_EQ(field->text(), c.text);
     }
     // A digit after a whole preset, with only the caret there, is put after it.
     field->setText(QStringLiteral("10Мб."));
     field->end(false);
-    testing::TypeKeys(field, QStringLiteral("5"));
+    testing::TypeKeys(form.ComboBox1, QStringLiteral("5"));
     EXPECT_EQ(field->text(), "10Мб.5");
     EXPECT_EQ(ResolvePartSize(field->text().toStdString()), 0);
 }

@@ -158,14 +158,15 @@ TEST_F(Unit1Test, TypingCompletesTheExtensionFromItsList) {
     TForm1& form = Start();
     QLineEdit* field = form.ComboBox2->lineEdit();
     field->clear();
-    testing::TypeKeys(field, "m");
+    // Keys go to the box itself, as the platform delivers them.
+    testing::TypeKeys(form.ComboBox2, "m");
     EXPECT_EQ(field->text(), "mpeg");
     EXPECT_EQ(field->selectedText(), "peg");
-    testing::TypeKeys(field, "p3");
+    testing::TypeKeys(form.ComboBox2, "p3");
     EXPECT_EQ(field->text(), "mp3");
-    testing::TypeKeys(field, "\b\bk");
+    testing::TypeKeys(form.ComboBox2, "\b\bk");
     EXPECT_EQ(field->text(), "mk");
-    testing::TypeKeys(field, "ЖЖЖЖ");  // at most five characters
+    testing::TypeKeys(field, "ЖЖЖЖ");  // straight into the field too; at most five characters
     EXPECT_EQ(field->text(), "mkЖЖЖ");
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real program on a virtual display: started with a file, a click on "Разрезать" writes
-# the parts and shows the box, Return closes it, a click on "Выход" ends the program.
+# The real program on a virtual display: started with a file, keys typed into the part size
+# box complete from its list (letters go nowhere), a click on "Разрезать" writes the parts
+# and shows the box, Return closes it, a click on "Выход" ends the program.
 # Usage: split-in-real-window.sh PATH_TO_SKARVEL
 set -euo pipefail
 skarvel=$1
@@ -29,11 +30,17 @@ head -c 25000000 /dev/urandom > "$work/movie.avi"
 app_pid=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1)
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 160 115 click 1            # the part size box
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "ab1"                                  # "1" completes to "1.4Мб."
 xdotool mousemove --window "$main" 419 29 click 1            # "Разрезать"
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Skarvel$' | head -n1) || fail "no box"
-for n in 001 002 003; do [ -f "$work/movie.$n" ] || fail "movie.$n missing"; done
-[ "$(stat -c %s "$work/movie.003")" = 5000000 ] || fail "movie.003 has the wrong size"
-cat "$work/movie.001" "$work/movie.002" "$work/movie.003" | cmp -s - "$work/movie.avi" || fail "parts differ"
+# 25,000,000 bytes in parts of 1,400,000: 17 full parts and 1,200,000 bytes in the 18th.
+[ "$(stat -c %s "$work/movie.001")" = 1400000 ] || fail "the part size box did not complete to 1.4Мб."
+[ "$(stat -c %s "$work/movie.018")" = 1200000 ] || fail "movie.018 has the wrong size"
+[ -e "$work/movie.019" ] && fail "too many parts"
+cat "$work"/movie.0?? | cmp -s - "$work/movie.avi" || fail "parts differ"
 
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return
