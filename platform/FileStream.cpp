@@ -78,7 +78,9 @@ TFileStream TFileStream::Create(const std::string& path) {
         Sys().Close(fd);
         throw EFCreateError(AbsolutePath(path), kFileInUseText);
     }
-    if (S_ISREG(status.st_mode) && Sys().Ftruncate(fd, 0) != 0) {
+    // Only a file that holds something is truncated: on ext4 a truncation marks the file
+    // for allocation and write-back at its close, which a new file need not pay.
+    if (S_ISREG(status.st_mode) && status.st_size > 0 && Sys().Ftruncate(fd, 0) != 0) {
         const int error = errno;
         Sys().Close(fd);
         throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
