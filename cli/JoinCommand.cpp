@@ -91,10 +91,10 @@ int RunJoin(const std::vector<std::string>& arguments) {
     const JoinOutcome outcome = Join(parsed->firstPart, joinedPath, targetFolder, window);
     shown.Finish();
     if (outcome == JoinOutcome::JoinedNameIsAPart) {
-        std::fputs("Имя собираемого файла совпадает с именем одной из частей!\n", stderr);
+        std::fprintf(stderr, "%s\n", kJoinedNameIsAPartText);
         return kRefused;
     }
-    std::puts("Операция по соединению файлов выполнена!");
+    std::puts(kJoinDoneText);
     return kSucceeded;
 }
 

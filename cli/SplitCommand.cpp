@@ -14,7 +14,6 @@ class PercentShown final : public ProgressIndicator {
 public:
     void SetMaximum(int) override {}
     void SetPosition(int position) override { line_.Show("Разрезка: " + std::to_string(position) + "%"); }
-    void Finish() { line_.Finish(); }
 
 private:
     TerminalLine line_;
@@ -35,10 +34,10 @@ int RunSplit(const std::vector<std::string>& arguments) {
         outcome = Split(source, partSize, progress, messages);
     }
     if (outcome == SplitOutcome::PartSizeInvalid) {
-        std::fputs("Размер частей файла указан неверно!\n", stderr);
+        std::fprintf(stderr, "%s\n", kPartSizeInvalidText);
         return kRefused;
     }
-    std::puts("Операция по разрезки файлов завершена!");
+    std::puts(kSplitDoneText);
     return kSucceeded;
 }
 

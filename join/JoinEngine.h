@@ -7,6 +7,11 @@
 
 namespace skarvel {
 
+// What the program tells of each outcome, in the window and on the command line alike.
+inline constexpr const char* kJoinDoneText = "Операция по соединению файлов выполнена!";
+inline constexpr const char* kJoinCancelledText = "Операция по соединению файлов отменена!";
+inline constexpr const char* kJoinedNameIsAPartText = "Имя собираемого файла совпадает с именем одной из частей!";
+
 enum class JoinOutcome {
     Done,
     // The multi-disk join's question for a part was cancelled; what was joined stays.

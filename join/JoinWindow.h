@@ -26,6 +26,12 @@ public:
     virtual void Refresh() = 0;
 };
 
+// The prompt's result: no answer yet, cancelled or not found; the part is in the folder
+// given; the join was cancelled (set by the join after a question ended without an answer).
+inline constexpr int kPromptNoAnswer = 0;
+inline constexpr int kPromptPartFound = 1;
+inline constexpr int kPromptJoinCancelled = 2;
+
 // The next-disk prompt, as the multi-disk join drives it.
 class NextDiskPrompt {
 public:

@@ -9,16 +9,13 @@
 namespace skarvel {
 namespace {
 
-constexpr int kAnswerContinue = 1;
-constexpr int kResultJoinCancelled = 2;
-
 // Asks where the expected part lies; gives its path, or nothing when the question was
 // cancelled.
 std::optional<std::string> AskForPart(NextDiskPrompt& prompt, const std::string& expectedName,
                                       const std::string& firstFolder) {
     prompt.Prepare(expectedName, firstFolder, kNextDiskQuestion + expectedName);
     prompt.EjectTray();
-    if (prompt.Ask() != kAnswerContinue) return std::nullopt;
+    if (prompt.Ask() != kPromptPartFound) return std::nullopt;
     return JoinFolderAndName(prompt.Folder(), expectedName);
 }
 
@@ -42,7 +39,7 @@ JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string
         if (window.options.PartTotal() >= k) {
             const std::optional<std::string> next = AskForPart(*window.prompt, FileNameComponent(current), firstFolder);
             if (!next) {
-                window.prompt->SetResult(kResultJoinCancelled);
+                window.prompt->SetResult(kPromptJoinCancelled);
                 joined.Close();
                 return JoinOutcome::Cancelled;
             }

@@ -2,14 +2,6 @@
 
 namespace skarvel {
 
-std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char byte : text) {
-        if (!IsContinuationByte(byte)) ++count;
-    }
-    return count;
-}
-
 std::string DropLastCharacters(std::string_view text, std::size_t count) {
     std::size_t end = text.size();
     while (count > 0 && end > 0) {

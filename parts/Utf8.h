@@ -14,8 +14,6 @@ constexpr bool IsContinuationByte(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-std::size_t CharacterCount(std::string_view text);
-
 // The text without its last `count` characters; empty when it has no more than that.
 std::string DropLastCharacters(std::string_view text, std::size_t count);
 

@@ -46,11 +46,13 @@ bool ComesBefore(const std::string& a, const std::string& b) {
     return FoldCase(DecodeUtf8(a)) < FoldCase(DecodeUtf8(b));
 }
 
-}  // namespace
-
+// Enters a folder, raising the input/output error of the errno: ENOENT gives code 2,
+// ENOTDIR and ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and EPERM 5, any other its number.
 void EnterFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) throw EInOutError(InOutErrorCode(errno));
 }
+
+}  // namespace
 
 TFileListBox::TFileListBox() : directory_(CurrentDirectory()) {}
 

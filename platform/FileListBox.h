@@ -49,8 +49,4 @@ private:
     bool counted_ = false;
 };
 
-// Enters a folder, raising the input/output error of the errno: ENOENT gives code 2,
-// ENOTDIR and ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and EPERM 5, any other its number.
-void EnterFolder(const std::string& folder);
-
 }  // namespace skarvel

@@ -18,6 +18,10 @@ inline constexpr std::int64_t kMostParts = 65535;
 // the count would exceed kMostParts.
 std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t partSize);
 
+// What the program tells of each outcome, in the window and on the command line alike.
+inline constexpr const char* kSplitDoneText = "Операция по разрезки файлов завершена!";
+inline constexpr const char* kPartSizeInvalidText = "Размер частей файла указан неверно!";
+
 enum class SplitOutcome {
     Done,
     // Nothing was written: the size is not above 0, or it would take more than kMostParts.

@@ -22,8 +22,6 @@
 namespace skarvel::ui {
 namespace {
 
-constexpr int kJoinCancelled = 2;
-
 // The options panel and the size indicator as the join engine reads and moves them.
 class MainWindowForJoin final : public JoinOptions, public SizeIndicator {
 public:
@@ -41,7 +39,7 @@ private:
 
 void TForm1::Button2Click() {
     targetJoinedPath_.clear();
-    form2_->Tag = 0;
+    form2_->Tag = kPromptNoAnswer;
     if (CheckBox1->isChecked()) {
         // A cancelled choice keeps the folder chosen before.
         const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите папку для сохранения файла:"));
@@ -69,14 +67,11 @@ void TForm1::Button2Click() {
     Label5->clear();
     if (outcome == JoinOutcome::JoinedNameIsAPart) {
         ProgressBar1->SetPosition(0);
-        gui::ShowMessageBox(this, QStringLiteral("Имя собираемого файла совпадает с именем одной из частей!"),
-                            gui::MessageIcon::Warning);
+        gui::ShowMessageBox(this, QString::fromUtf8(kJoinedNameIsAPartText), gui::MessageIcon::Warning);
         return;
     }
     ProgressBar1->SetPosition(ProgressBar1->Max());
-    gui::ShowMessageBox(this,
-                        form2_->Tag == kJoinCancelled ? QStringLiteral("Операция по соединению файлов отменена!")
-                                                      : QStringLiteral("Операция по соединению файлов выполнена!"),
+    gui::ShowMessageBox(this, QString::fromUtf8(form2_->Tag == kPromptJoinCancelled ? kJoinCancelledText : kJoinDoneText),
                         gui::MessageIcon::Information);
     ProgressBar1->SetPosition(0);
 }

@@ -28,10 +28,9 @@ void TForm1::Button1Click() {
     }
     busy.Leave();
     if (outcome == SplitOutcome::Done) {
-        gui::ShowMessageBox(this, QStringLiteral("Операция по разрезки файлов завершена!"),
-                            gui::MessageIcon::Information);
+        gui::ShowMessageBox(this, QString::fromUtf8(kSplitDoneText), gui::MessageIcon::Information);
     } else {
-        gui::ShowMessageBox(this, QStringLiteral("Размер частей файла указан неверно!"), gui::MessageIcon::Warning);
+        gui::ShowMessageBox(this, QString::fromUtf8(kPartSizeInvalidText), gui::MessageIcon::Warning);
     }
     ProgressBar1->SetPosition(0);
 }

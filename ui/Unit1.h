@@ -69,9 +69,6 @@ public:
     // Counts the parts for the progress bar.
     TFileListBox FileListBox1;
 
-    // The decimal separator that size texts use now.
-    const std::string& DecimalSeparator() const { return decimalSeparator_; }
-
     // Shows the joined file's size as its directory entry tells it now.
     void RefreshSizeIndicator();
 

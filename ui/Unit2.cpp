@@ -116,7 +116,7 @@ void TForm2::Prepare(const std::string& expectedName, const std::string& folder,
 void TForm2::EjectTray() { gui::EjectTrayHolding(Folder()); }
 
 int TForm2::Ask() {
-    Tag = 0;
+    Tag = kPromptNoAnswer;
     ShowModal();
     return Tag;
 }
@@ -124,7 +124,7 @@ int TForm2::Ask() {
 std::string TForm2::Folder() const { return gui::PathText(Edit1); }
 
 void TForm2::Button1Click() {
-    Tag = 0;
+    Tag = kPromptNoAnswer;
     reject();
 }
 
@@ -135,14 +135,14 @@ void TForm2::Button2Click() {
         FileListBox1.Update();
     } catch (const Exception&) {
         // A folder that cannot be used leaves the count to the folder the list is in.
-        Tag = 0;
+        Tag = kPromptNoAnswer;
     }
     if (FileListBox1.Count() >= 1) {
-        Tag = 1;
+        Tag = kPromptPartFound;
         accept();
         return;
     }
-    Tag = 0;
+    Tag = kPromptNoAnswer;
     gui::ShowMessageBox(this, QStringLiteral("В указаном месте отсутствует необходимый файл!"),
                         gui::MessageIcon::Warning);
 }

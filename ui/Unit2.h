@@ -35,9 +35,8 @@ public:
     void Button2Click();  // "Продолжить"
     void Button3Click();  // "..."
 
-    // The prompt result: 0 none, cancelled or not found; 1 the part is in the folder of
-    // Edit1; 2 the join was cancelled (set by the join).
-    int Tag = 0;
+    // The prompt result: kPromptNoAnswer, kPromptPartFound or kPromptJoinCancelled.
+    int Tag = kPromptNoAnswer;
 
     QLabel* Image1;
     QLabel* Label1;
