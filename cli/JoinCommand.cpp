@@ -1,12 +1,9 @@
-#include <cstdio>
 #include <optional>
 
 #include "cli/Commands.h"
-#include "cli/ExitCodes.h"
+#include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
-#include "join/JoinEngine.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
+#include "join/JoinCommand.h"
 #include "parts/SizeTexts.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FileSizeQuery.h"
@@ -46,7 +43,7 @@ class CommandLineOptions final : public JoinOptions {
 public:
     explicit CommandLineOptions(bool separateFolder) : separateFolder_(separateFolder) {}
     bool SeparateFolder() const override { return separateFolder_; }
-    bool SeveralDisks() const override { return false; }
+    NextDiskPrompt* SeveralDisks() const override { return nullptr; }
     int PartTotal() const override { return 1; }
 
 private:
@@ -56,17 +53,15 @@ private:
 // The parts joined so far and the joined file's size, on the status line.
 class JoinShown final : public ProgressIndicator, public SizeIndicator {
 public:
-    explicit JoinShown(std::string watchedPath) : watchedPath_(std::move(watchedPath)) {}
     void SetMaximum(int) override {}
     void SetPosition(int position) override { partsJoined_ = position - 1; }
     void Finish() { line_.Finish(); }
-    void Refresh() override {
+    void Refresh(const std::string& joinedPath) override {
         line_.Show("Сборка: частей " + std::to_string(partsJoined_) + ", " +
-                   ThreeUnitSizeText(FileSizeQuery(watchedPath_), separator_));
+                   ThreeUnitSizeText(FileSizeQuery(joinedPath), separator_));
     }
 
 private:
-    std::string watchedPath_;
     std::string separator_ = DecimalSeparatorOfEnvironment();
     int partsJoined_ = 0;
     TerminalLine line_;
@@ -81,21 +76,14 @@ int RunJoin(const std::vector<std::string>& arguments) {
     // empty joined file.
     TFileStream::OpenForReading(parsed->firstPart).Close();
 
-    const std::string joinedPath = JoinedName(parsed->firstPart, parsed->extension);
-    const std::string targetFolder = parsed->targetFolder.value_or("");
-    const std::string targetJoinedPath = parsed->targetFolder ? targetFolder + FileNameComponent(parsed->firstPart) : "";
     CommandLineOptions options(parsed->targetFolder.has_value());
-    JoinShown shown(WatchedPath(targetJoinedPath, parsed->firstPart, parsed->extension));
+    JoinShown shown;
     NoMessages messages;
-    JoinWindow window{options, shown, shown, messages, nullptr};
-    const JoinOutcome outcome = Join(parsed->firstPart, joinedPath, targetFolder, window);
+    JoinFrontEnd frontEnd{options, shown, shown, messages};
+    const Report report =
+        RunJoinCommand({parsed->firstPart, parsed->extension, parsed->targetFolder.value_or("")}, frontEnd);
     shown.Finish();
-    if (outcome == JoinOutcome::JoinedNameIsAPart) {
-        std::fprintf(stderr, "%s\n", kJoinedNameIsAPartText);
-        return kRefused;
-    }
-    std::puts(kJoinDoneText);
-    return kSucceeded;
+    return PrintReport(report);
 }
 
 }  // namespace skarvel::cli

@@ -8,7 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 int main(int argc, char** argv) {
     using namespace skarvel::cli;

@@ -1,44 +1,37 @@
 #include "join/JoinEngine.h"
 
-#include <sys/stat.h>
-
 #include "join/AppendPart.h"
 #include "join/MultiDiskJoin.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
-#include "parts/Utf8.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
-#include "platform/Paths.h"
 #include "platform/StreamCopy.h"
 
 namespace skarvel {
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    return AbsolutePath(a) == AbsolutePath(b);
-}
-
-void JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPath, JoinWindow& window) {
+void JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
     TFileStream joined = TFileStream::Create(joinedPath);
-    const CopyPacing pacing{&window.messages};
+    const CopyPacing pacing{&frontEnd.messages};
     std::string current = firstPart;
     for (int k = 1; IsExistingPart(current);) {
         AppendWholePart(current, joined, pacing);
         ++k;
         current = PartName(current, k);
-        window.progress.SetPosition(k);
-        window.sizeIndicator.Refresh();
-        window.messages.ProcessMessages();
+        frontEnd.progress.SetPosition(k);
+        frontEnd.sizeIndicator.Refresh(joinedPath);
+        frontEnd.messages.ProcessMessages();
     }
     joined.Close();
 }
 
 }  // namespace
+
+std::string InTargetFolder(const std::string& targetFolder, const std::string& path) {
+    return targetFolder + FileNameComponent(path);
+}
 
 bool IsExistingPart(const std::string& path) {
     const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
@@ -48,28 +41,23 @@ bool IsExistingPart(const std::string& path) {
 bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath) {
     std::string current = firstPart;
     for (int k = 2; IsExistingPart(current); ++k) {
-        if (SameFile(current, joinedPath)) return true;
+        if (IsSameFile(current, joinedPath)) return true;
         current = PartName(current, k);
     }
     // The first name that is missing now is the one the join would look for next, and the
     // joined file would be there by then.
-    return SameFile(current, joinedPath);
+    return IsSameFile(current, joinedPath);
 }
 
 JoinOutcome Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
-                 JoinWindow& window) {
-    const bool separateFolder = window.options.SeparateFolder();
-    const bool severalDisks = window.options.SeveralDisks();
-    const std::string joined = separateFolder ? targetFolder + FileNameComponent(joinedPath) : joinedPath;
+                 JoinFrontEnd& frontEnd) {
+    const bool separateFolder = frontEnd.options.SeparateFolder();
+    NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisks();
+    const std::string joined = separateFolder ? InTargetFolder(targetFolder, joinedPath) : joinedPath;
     if (JoinedFileIsAPart(firstPart, joined)) return JoinOutcome::JoinedNameIsAPart;
-    if (severalDisks) return JoinFromSeveralDisks(firstPart, joined, window);
-    JoinFromOneFolder(firstPart, joined, window);
+    if (severalDisks != nullptr) return JoinFromSeveralDisks(firstPart, joined, frontEnd, *severalDisks);
+    JoinFromOneFolder(firstPart, joined, frontEnd);
     return JoinOutcome::Done;
-}
-
-std::string WatchedPath(const std::string& targetJoinedPath, const std::string& fileField,
-                        const std::string& extensionText) {
-    return DropLastCharacters(targetJoinedPath.empty() ? fileField : targetJoinedPath, 3) + extensionText;
 }
 
 }  // namespace skarvel

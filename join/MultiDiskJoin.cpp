@@ -15,38 +15,40 @@ std::optional<std::string> AskForPart(NextDiskPrompt& prompt, const std::string&
                                       const std::string& firstFolder) {
     prompt.Prepare(expectedName, firstFolder, kNextDiskQuestion + expectedName);
     prompt.EjectTray();
-    if (prompt.Ask() != kPromptPartFound) return std::nullopt;
+    if (prompt.Ask() != PromptResult::PartFound) return std::nullopt;
     return JoinFolderAndName(prompt.Folder(), expectedName);
 }
 
 }  // namespace
 
-JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinWindow& window) {
-    window.progress.SetMaximum(window.options.PartTotal() + 1);
+JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath,
+                                 JoinFrontEnd& frontEnd, NextDiskPrompt& prompt) {
+    const JoinOptions& options = frontEnd.options;
+    frontEnd.progress.SetMaximum(options.PartTotal() + 1);
     TFileStream joined = TFileStream::Create(joinedPath);
-    const CopyPacing pacing{&window.messages};
+    const CopyPacing pacing{&frontEnd.messages};
     const std::string firstFolder = FolderComponent(firstPart);
-    const int passes = window.options.PartTotal();
+    const int passes = options.PartTotal();
 
     std::string current = firstPart;
     for (int k = 1, pass = 0; pass < passes; ++pass) {
         AppendWholePart(current, joined, pacing);
         ++k;
-        window.progress.SetPosition(k);
-        window.sizeIndicator.Refresh();
-        window.messages.ProcessMessages();
+        frontEnd.progress.SetPosition(k);
+        frontEnd.sizeIndicator.Refresh(joinedPath);
+        frontEnd.messages.ProcessMessages();
         current = PartName(current, k);
-        if (window.options.PartTotal() >= k) {
-            const std::optional<std::string> next = AskForPart(*window.prompt, FileNameComponent(current), firstFolder);
+        if (options.PartTotal() >= k) {
+            const std::optional<std::string> next = AskForPart(prompt, FileNameComponent(current), firstFolder);
             if (!next) {
-                window.prompt->SetResult(kPromptJoinCancelled);
+                prompt.SetResult(PromptResult::JoinCancelled);
                 joined.Close();
                 return JoinOutcome::Cancelled;
             }
             current = *next;
         }
-        window.sizeIndicator.Refresh();
-        window.messages.ProcessMessages();
+        frontEnd.sizeIndicator.Refresh(joinedPath);
+        frontEnd.messages.ProcessMessages();
     }
     joined.Close();
     return JoinOutcome::Done;

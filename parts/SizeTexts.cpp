@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace skarvel {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/Convert.h"
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace skarvel {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// Text to integer by the classic rules: leading blanks, one sign, decimal digits or a
+// Text to a 32-bit integer: leading blanks, one sign, decimal digits or a
 // hexadecimal pattern after "$", "x" or "0x"; nothing may follow.
 
 #include <cstdint>

@@ -1,43 +1,44 @@
 #include "platform/FileListBox.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "parts/PathComponents.h"
 #include "parts/Utf8.h"
-#include "platform/Errors.h"
+#include "base/Errors.h"
+#include "platform/FileIdentity.h"
 #include "platform/Paths.h"
+#include "platform/SystemCalls.h"
 #include "platform/Wildcard.h"
 
 namespace skarvel {
 namespace {
 
-int InOutErrorCode(int error) {
+// ENOENT gives code 2, ENOTDIR and ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and EPERM 5,
+// any other its own number.
+EInOutError InOutErrorFor(int error) {
     switch (error) {
-        case ENOENT: return 2;
+        case ENOENT: return EInOutError(2);
         case ENOTDIR:
-        case ENAMETOOLONG: return 3;
+        case ENAMETOOLONG: return EInOutError(3);
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE: return EInOutError(4);
         case EACCES:
-        case EPERM: return 5;
-        default: return error;
+        case EPERM: return EInOutError(5);
+        default: return EInOutError::OtherError(error);
     }
 }
 
 bool IsFolder(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return Sys().Stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool IsExistingFile(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return Sys().Stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool IsHidden(const std::string& name) { return name.starts_with('.'); }
@@ -46,10 +47,8 @@ bool ComesBefore(const std::string& a, const std::string& b) {
     return FoldCase(DecodeUtf8(a)) < FoldCase(DecodeUtf8(b));
 }
 
-// Enters a folder, raising the input/output error of the errno: ENOENT gives code 2,
-// ENOTDIR and ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and EPERM 5, any other its number.
 void EnterFolder(const std::string& folder) {
-    if (::chdir(folder.c_str()) != 0) throw EInOutError(InOutErrorCode(errno));
+    if (Sys().Chdir(folder.c_str()) != 0) throw InOutErrorFor(errno);
 }
 
 }  // namespace
@@ -68,10 +67,7 @@ void TFileListBox::SetDirectory(const std::string& folder) {
 bool TFileListBox::IsSameFolder(const std::string& folder) const {
     std::string path = AbsolutePath(folder.starts_with('/') ? folder : directory_ + "/" + folder);
     if (path.size() > 1 && path.ends_with('/')) path.pop_back();
-    if (path == directory_) return true;
-    struct stat named {}, current {};
-    return ::stat(path.c_str(), &named) == 0 && ::stat(directory_.c_str(), &current) == 0 &&
-           named.st_dev == current.st_dev && named.st_ino == current.st_ino;
+    return path == directory_ || IsSameFile(path, directory_);
 }
 
 void TFileListBox::SetMask(const std::string& mask) {
@@ -120,10 +116,9 @@ void TFileListBox::Read() {
     counted_ = true;
     items_.clear();
     EnterFolder(directory_);
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir("."), ::closedir);
-    if (!folder) throw EInOutError(InOutErrorCode(errno));
-    while (const dirent* entry = ::readdir(folder.get())) {
-        const std::string name = entry->d_name;
+    std::vector<std::string> names;
+    if (Sys().ReadDirectory(".", names) != 0) throw InOutErrorFor(errno);
+    for (const std::string& name : names) {
         if (WouldList(name) && !IsFolder(name)) items_.push_back(name);
     }
     std::sort(items_.begin(), items_.end(), ComesBefore);

@@ -1,9 +1,9 @@
 #include "platform/FileSizeQuery.h"
 
-#include <glob.h>
 #include <sys/stat.h>
 
 #include "parts/PathComponents.h"
+#include "platform/SystemCalls.h"
 #include "platform/Wildcard.h"
 
 namespace skarvel {
@@ -23,13 +23,9 @@ std::string GlobPattern(const std::string& path) {
 }
 
 std::string FirstMatch(const std::string& path) {
-    glob_t matches{};
-    std::string first;
-    if (::glob(GlobPattern(path).c_str(), 0, nullptr, &matches) == 0 && matches.gl_pathc > 0) {
-        first = matches.gl_pathv[0];
-    }
-    ::globfree(&matches);
-    return first;
+    std::vector<std::string> matches;
+    if (Sys().Glob(GlobPattern(path).c_str(), matches) != 0 || matches.empty()) return {};
+    return matches.front();
 }
 
 }  // namespace
@@ -38,10 +34,10 @@ std::optional<DirectoryEntry> FindFirstEntry(const std::string& path) {
     if (path.empty()) return std::nullopt;
     const std::string entry = HasWildcard(FileNameComponent(path)) ? FirstMatch(path) : path;
     struct stat status {};
-    if (entry.empty() || ::lstat(entry.c_str(), &status) != 0) return std::nullopt;
+    if (entry.empty() || Sys().Lstat(entry.c_str(), &status) != 0) return std::nullopt;
     if (S_ISLNK(status.st_mode)) {
         struct stat target {};
-        if (::stat(entry.c_str(), &target) != 0) return DirectoryEntry{false, 0};
+        if (Sys().Stat(entry.c_str(), &target) != 0) return DirectoryEntry{false, 0};
         status = target;
     }
     return DirectoryEntry{S_ISDIR(status.st_mode), status.st_size};

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
@@ -20,15 +20,13 @@ struct Holders {
     int writers = 0;
 };
 
-using FileIdentity = std::pair<dev_t, ino_t>;
-
 std::map<FileIdentity, Holders>& HeldFiles() {
     static std::map<FileIdentity, Holders> held;
     return held;
 }
 
-Holders HoldersOf(dev_t device, ino_t inode) {
-    const auto found = HeldFiles().find({device, inode});
+Holders HoldersOf(const FileIdentity& file) {
+    const auto found = HeldFiles().find(file);
     return found == HeldFiles().end() ? Holders{} : found->second;
 }
 
@@ -57,14 +55,14 @@ TFileStream TFileStream::OpenForReading(const std::string& path) {
     if (S_ISDIR(status.st_mode)) {
         reason = SystemErrorText(EISDIR);
         refusal = reason.c_str();
-    } else if (HoldersOf(status.st_dev, status.st_ino).writers > 0) {
+    } else if (HoldersOf(FileIdentity::Of(status)).writers > 0) {
         refusal = kFileInUseText;
     }
     if (refusal != nullptr) {
         Sys().Close(fd);
         throw EFOpenError(AbsolutePath(path), refusal);
     }
-    return TFileStream(fd, path, Access::Reading, status.st_dev, status.st_ino);
+    return TFileStream(fd, path, Access::Reading, FileIdentity::Of(status));
 }
 
 TFileStream TFileStream::Create(const std::string& path) {
@@ -73,7 +71,7 @@ TFileStream TFileStream::Create(const std::string& path) {
     const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT, 0666);
     if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
     const struct stat status = StatusOf(fd);
-    const Holders holders = HoldersOf(status.st_dev, status.st_ino);
+    const Holders holders = HoldersOf(FileIdentity::Of(status));
     if (holders.readers > 0 || holders.writers > 0) {
         Sys().Close(fd);
         throw EFCreateError(AbsolutePath(path), kFileInUseText);
@@ -85,12 +83,12 @@ TFileStream TFileStream::Create(const std::string& path) {
         Sys().Close(fd);
         throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
     }
-    return TFileStream(fd, path, Access::Writing, status.st_dev, status.st_ino);
+    return TFileStream(fd, path, Access::Writing, FileIdentity::Of(status));
 }
 
-TFileStream::TFileStream(int descriptor, std::string path, Access access, dev_t device, ino_t inode)
-    : descriptor_(descriptor), path_(std::move(path)), access_(access), device_(device), inode_(inode) {
-    Holders& holders = HeldFiles()[{device_, inode_}];
+TFileStream::TFileStream(int descriptor, std::string path, Access access, FileIdentity identity)
+    : descriptor_(descriptor), path_(std::move(path)), access_(access), identity_(identity) {
+    Holders& holders = HeldFiles()[identity_];
     (access_ == Access::Reading ? holders.readers : holders.writers) += 1;
 }
 
@@ -98,8 +96,7 @@ TFileStream::TFileStream(TFileStream&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       path_(std::move(other.path_)),
       access_(other.access_),
-      device_(other.device_),
-      inode_(other.inode_),
+      identity_(other.identity_),
       position_(other.position_) {}
 
 TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
@@ -108,8 +105,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
         descriptor_ = std::exchange(other.descriptor_, -1);
         path_ = std::move(other.path_);
         access_ = other.access_;
-        device_ = other.device_;
-        inode_ = other.inode_;
+        identity_ = other.identity_;
         position_ = other.position_;
     }
     return *this;
@@ -118,7 +114,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
 TFileStream::~TFileStream() { Release(); }
 
 void TFileStream::ForgetHolder() noexcept {
-    auto held = HeldFiles().find({device_, inode_});
+    auto held = HeldFiles().find(identity_);
     if (held == HeldFiles().end()) return;
     (access_ == Access::Reading ? held->second.readers : held->second.writers) -= 1;
     if (held->second.readers == 0 && held->second.writers == 0) HeldFiles().erase(held);
@@ -143,11 +139,6 @@ std::int64_t TFileStream::Size() const {
     return status.st_size;
 }
 
-void TFileStream::Seek(std::int64_t position) {
-    if (Sys().Lseek(descriptor_, position, SEEK_SET) < 0) throw EReadError();
-    position_ = position;
-}
-
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -160,10 +151,6 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
         position_ += got;
     }
     return done;
-}
-
-void TFileStream::ReadBuffer(void* buffer, std::size_t count) {
-    if (Read(buffer, count) != count) throw EReadError();
 }
 
 void TFileStream::WriteBuffer(const void* buffer, std::size_t count) {

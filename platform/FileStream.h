@@ -4,11 +4,11 @@
 // opened for reading. The same file means the same device and inode, so hard and symbolic
 // links are caught too. Sizes and positions are 64-bit.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/FileIdentity.h"
 
 namespace skarvel {
 
@@ -31,12 +31,9 @@ public:
     const std::string& Path() const { return path_; }
     std::int64_t Size() const;
     std::int64_t Position() const { return position_; }
-    void Seek(std::int64_t position);
 
     // Reads up to `count` bytes; fewer only at the end of the file.
     std::size_t Read(void* buffer, std::size_t count);
-    // Reads exactly `count` bytes or raises "Stream read error".
-    void ReadBuffer(void* buffer, std::size_t count);
     // Writes all `count` bytes, completing short writes, or raises "Stream write error".
     void WriteBuffer(const void* buffer, std::size_t count);
 
@@ -46,15 +43,14 @@ public:
 
 private:
     enum class Access { Reading, Writing };
-    TFileStream(int descriptor, std::string path, Access access, dev_t device, ino_t inode);
+    TFileStream(int descriptor, std::string path, Access access, FileIdentity identity);
     void ForgetHolder() noexcept;
     void Release() noexcept;
 
     int descriptor_ = -1;
     std::string path_;
     Access access_ = Access::Reading;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    FileIdentity identity_;
     std::int64_t position_ = 0;
 
     friend class StreamCopier;

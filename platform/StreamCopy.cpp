@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/SystemCalls.h"
 
 namespace skarvel {

@@ -1,8 +1,13 @@
 #include "platform/SystemCalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace skarvel {
 namespace {
@@ -30,7 +35,26 @@ ssize_t SystemCalls::SendFile(int out, int in, std::size_t count) {
 }
 int SystemCalls::Fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
-off_t SystemCalls::Lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+int SystemCalls::Stat(const char* path, struct stat* status) { return ::stat(path, status); }
+int SystemCalls::Lstat(const char* path, struct stat* status) { return ::lstat(path, status); }
+
+int SystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path), ::closedir);
+    if (!folder) return -1;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder.get())) names.emplace_back(entry->d_name);
+    return errno == 0 ? 0 : -1;
+}
+
+int SystemCalls::Chdir(const char* path) { return ::chdir(path); }
+
+int SystemCalls::Glob(const char* pattern, std::vector<std::string>& matches) {
+    glob_t found{};
+    const int result = ::glob(pattern, 0, nullptr, &found);
+    for (std::size_t i = 0; result == 0 && i < found.gl_pathc; ++i) matches.emplace_back(found.gl_pathv[i]);
+    ::globfree(&found);
+    return result == 0 ? 0 : -1;
+}
 
 SystemCalls& Sys() { return current != nullptr ? *current : RealCalls(); }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The one place where the file layer meets the kernel. Tests replace it to make a chosen
-// call fail (a full disk at byte N, a refused create) and to watch what was asked of it.
+// call fail (a full disk at byte N, a refused create, a look-up that fails) and to watch
+// what was asked of it.
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace skarvel {
 
@@ -21,7 +24,14 @@ public:
     virtual ssize_t SendFile(int out, int in, std::size_t count);
     virtual int Fstat(int fd, struct stat* status);
     virtual int Ftruncate(int fd, off_t length);
-    virtual off_t Lseek(int fd, off_t offset, int whence);
+    // Follows links; Lstat looks at a link itself.
+    virtual int Stat(const char* path, struct stat* status);
+    virtual int Lstat(const char* path, struct stat* status);
+    // The names in a folder, "." and ".." included, in the order the system gives them.
+    virtual int ReadDirectory(const char* path, std::vector<std::string>& names);
+    virtual int Chdir(const char* path);
+    // The paths that a glob(3) pattern matches, sorted; 0, or -1 when nothing matches.
+    virtual int Glob(const char* pattern, std::vector<std::string>& matches);
 };
 
 // The calls in force: the real ones unless a test installed others.

@@ -7,7 +7,7 @@
 namespace skarvel {
 namespace {
 
-// Classic backtracking over the last "*": linear for the masks a user types.
+// Backtracking to the last "*" only: linear for the masks a user types.
 bool MatchesOne(std::u32string_view name, std::u32string_view mask) {
     std::size_t n = 0, m = 0;
     std::size_t starMask = std::u32string_view::npos, starName = 0;

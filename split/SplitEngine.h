@@ -7,6 +7,7 @@
 
 #include "platform/MessageProcessor.h"
 #include "platform/ProgressIndicator.h"
+#include "split/SplitOutcome.h"
 
 namespace skarvel {
 
@@ -17,16 +18,6 @@ inline constexpr std::int64_t kMostParts = 65535;
 // which is empty when `partSize` divides the size. Nothing when the size is not above 0 or
 // the count would exceed kMostParts.
 std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t partSize);
-
-// What the program tells of each outcome, in the window and on the command line alike.
-inline constexpr const char* kSplitDoneText = "Операция по разрезки файлов завершена!";
-inline constexpr const char* kPartSizeInvalidText = "Размер частей файла указан неверно!";
-
-enum class SplitOutcome {
-    Done,
-    // Nothing was written: the size is not above 0, or it would take more than kMostParts.
-    PartSizeInvalid,
-};
 
 // Writes parts of `partSize` bytes, the last one with the rest, which is empty when the size
 // divides the file exactly. The progress goes to 0 first, then to the percentage read after

@@ -15,21 +15,27 @@
 
 #include <algorithm>
 
+#include "base/Report.h"
+#include "gui/ComboCompletion.h"
+#include "gui/Dialogs.h"
+#include "gui/Hint.h"
+#include "gui/PathText.h"
+#include "gui/TApplication.h"
+#include "gui/TComboBox.h"
+#include "gui/TProgressBar.h"
+#include "gui/TSpinEdit.h"
+#include "gui/WindowLook.h"
+#include "join/JoinCommand.h"
+#include "join/JoinEngine.h"
+#include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 #include "parts/SizeTexts.h"
 #include "parts/Utf8.h"
-#include "platform/ComboCompletion.h"
 #include "platform/FileSizeQuery.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Hint.h"
-#include "platform/gui/PathText.h"
-#include "platform/gui/TApplication.h"
-#include "platform/gui/TComboBox.h"
-#include "platform/gui/TProgressBar.h"
-#include "platform/gui/TSpinEdit.h"
-#include "platform/gui/WindowLook.h"
 #include "split/PartSize.h"
+#include "split/SplitCommand.h"
 #include "ui/Resources.h"
+#include "ui/Unit2.h"
 
 namespace skarvel::ui {
 namespace {
@@ -52,7 +58,7 @@ Control* Named(Control* control, const char* name) {
 }
 
 // Labels size themselves to their text, from their place; the widths given are the ones
-// the classic font gives, which another font may exceed by a pixel or two.
+// the 8-point window font gives, which another font may exceed by a pixel or two.
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     QLabel* label = Named(new QLabel(text, parent), name);
     label->setGeometry(geometry);
@@ -70,6 +76,31 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 
 using gui::Application;
 using gui::GuardedSlot;
+
+// The busy state for the length of one command. The command leaves it before it reports;
+// when the command ends early on an error, the window is put back as it is between commands
+// (the bar empty, the size indicator cleared) before the error is shown.
+class TForm1::BusyState {
+public:
+    BusyState(TForm1& form, const QString& caption) : form_(form) { form_.EnterBusyState(caption); }
+    ~BusyState() {
+        if (!busy_) return;
+        Leave();
+        form_.ProgressBar1->SetPosition(0);
+        form_.Label5->clear();
+    }
+    BusyState(const BusyState&) = delete;
+    BusyState& operator=(const BusyState&) = delete;
+
+    void Leave() {
+        form_.LeaveBusyState();
+        busy_ = false;
+    }
+
+private:
+    TForm1& form_;
+    bool busy_ = true;
+};
 
 TForm1::TForm1(std::string firstArgument)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -179,6 +210,73 @@ void TForm1::FormCreate() {
     if (firstArgument_.empty()) return;
     gui::SetPathText(Edit1, firstArgument_);
     ShowChosenFileSize();
+}
+
+void TForm1::Button1Click() {
+    BusyState busy(*this, QStringLiteral("Skarvel - разрезка файла"));
+    Application().ProcessMessages();
+    gui::ApplicationMessages messages;
+    const Report report =
+        RunSplitCommand({gui::PathText(Edit1), ComboBox1->currentText().toStdString()}, *ProgressBar1, messages);
+    busy.Leave();
+    ShowReport(report);
+    ProgressBar1->SetPosition(0);
+}
+
+void TForm1::Button2Click() {
+    targetJoinedPath_.clear();
+    form2_->SetResult(PromptResult::NoAnswer);
+    if (CheckBox1->isChecked()) ChooseTargetFolder();
+
+    BusyState busy(*this, QStringLiteral("Skarvel - сборка файла"));
+    Application().ProcessMessages();
+    const std::string firstPart = gui::PathText(Edit1);
+    ScaleProgressToParts(firstPart);
+    gui::ApplicationMessages messages;
+    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages};
+    const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
+
+    busy.Leave();
+    Label5->clear();
+    // A refused join wrote nothing: the bar stays empty behind its warning.
+    ProgressBar1->SetPosition(report.kind == ReportKind::Warning ? 0 : ProgressBar1->Max());
+    ShowReport(report);
+    ProgressBar1->SetPosition(0);
+}
+
+// A cancelled choice keeps the folder chosen before.
+bool TForm1::ChooseTargetFolder() {
+    const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите папку для сохранения файла:"));
+    if (folder) targetFolder_ = gui::ToPath(*folder);
+    targetJoinedPath_ = InTargetFolder(targetFolder_, gui::PathText(Edit1));
+    return folder.has_value();
+}
+
+// The parts' folder and everything of their name in it give the progress bar its scale.
+void TForm1::ScaleProgressToParts(const std::string& firstPart) {
+    FileListBox1.SetMask(ListingMask(firstPart));
+    FileListBox1.ApplyFilePath(FolderComponent(firstPart));
+    FileListBox1.Update();
+    ProgressBar1->SetMaximum(FileListBox1.Count());
+}
+
+void TForm1::ShowReport(const Report& report) {
+    const gui::MessageIcon icon =
+        report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
+    gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
+}
+
+bool TForm1::SeparateFolder() const { return CheckBox1->isChecked(); }
+
+NextDiskPrompt* TForm1::SeveralDisks() const { return CheckBox2->isChecked() ? form2_ : nullptr; }
+
+int TForm1::PartTotal() const { return SpinEdit1->Value(); }
+
+// Built anew from the fields on every refresh, whatever the join was given.
+void TForm1::Refresh(const std::string&) {
+    const std::string& joinedBase = targetJoinedPath_.empty() ? gui::PathText(Edit1) : targetJoinedPath_;
+    const std::string watched = JoinedName(joinedBase, gui::ToPath(ComboBox2->currentText()));
+    Label5->setText(QString::fromStdString(ThreeUnitSizeText(FileSizeQuery(watched), decimalSeparator_)));
 }
 
 void TForm1::Button3Click() {

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
+#include "join/JoinFrontEnd.h"
 #include "platform/FileListBox.h"
 
 class QCheckBox;
@@ -21,13 +23,19 @@ class TProgressBar;
 class TSpinEdit;
 }  // namespace skarvel::gui
 
+namespace skarvel {
+struct Report;
+}
+
 namespace skarvel::ui {
 
 class TForm2;
 
 inline const QString kMainCaption = QStringLiteral("Skarvel - Разрезать и соединить файлы ");
 
-class TForm1 : public QWidget {
+// The commands reach the window's options and size indicator through the join's small
+// interfaces, which the window implements; the controls stay its own.
+class TForm1 : public QWidget, private JoinOptions, private SizeIndicator {
     Q_OBJECT
 
 public:
@@ -47,6 +55,36 @@ public:
     void Edit1Change();
     void ComboBox1KeyPress(char32_t& key);
     void CheckBox1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class BusyState;
+
+    // JoinOptions and SizeIndicator, as the join reads and moves them.
+    bool SeparateFolder() const override;
+    NextDiskPrompt* SeveralDisks() const override;
+    int PartTotal() const override;
+    void Refresh(const std::string& joinedPath) override;
+
+    void CreateControls();
+    void CreateOptionsPanel();
+    void ConnectHandlers();
+    std::vector<QWidget*> TabOrder() const;
+    std::vector<QWidget*> BusyStateControls() const;
+    void EnterBusyState(const QString& caption);
+    void LeaveBusyState();
+    void FocusFirstControl();
+    void CentreOnScreen();
+    void SetOuterHeight(int outerHeight);
+    void ShowChosenFileSize();
+    void ReadDecimalSeparator();
+    bool ChooseTargetFolder();
+    void ScaleProgressToParts(const std::string& firstPart);
+    void ShowReport(const Report& report);
 
     QPushButton* Button1;
     QPushButton* Button2;
@@ -68,30 +106,6 @@ public:
     QLabel* Label5;
     // Counts the parts for the progress bar.
     TFileListBox FileListBox1;
-
-    // Shows the joined file's size as its directory entry tells it now.
-    void RefreshSizeIndicator();
-
-    // The busy state of a command: the screen cursor, the caption naming the operation and
-    // the six controls that could start another command.
-    void EnterBusyState(const QString& caption);
-    void LeaveBusyState();
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void CreateControls();
-    void CreateOptionsPanel();
-    void ConnectHandlers();
-    std::vector<QWidget*> TabOrder() const;
-    std::vector<QWidget*> BusyStateControls() const;
-    void FocusFirstControl();
-    void CentreOnScreen();
-    void SetOuterHeight(int outerHeight);
-    void ShowChosenFileSize();
-    void ReadDecimalSeparator();
 
     std::string firstArgument_;
     QString lastChosenFile_;

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "platform/Errors.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Hint.h"
-#include "platform/gui/PathText.h"
-#include "platform/gui/TrayEject.h"
-#include "platform/gui/TApplication.h"
-#include "platform/gui/WindowLook.h"
+#include "base/Errors.h"
+#include "gui/Dialogs.h"
+#include "gui/Hint.h"
+#include "gui/PathText.h"
+#include "gui/TrayEject.h"
+#include "gui/TApplication.h"
+#include "gui/WindowLook.h"
 #include "ui/Resources.h"
 
 namespace skarvel::ui {
@@ -115,8 +115,8 @@ void TForm2::Prepare(const std::string& expectedName, const std::string& folder,
 
 void TForm2::EjectTray() { gui::EjectTrayHolding(Folder()); }
 
-int TForm2::Ask() {
-    Tag = kPromptNoAnswer;
+PromptResult TForm2::Ask() {
+    Tag = PromptResult::NoAnswer;
     ShowModal();
     return Tag;
 }
@@ -124,7 +124,7 @@ int TForm2::Ask() {
 std::string TForm2::Folder() const { return gui::PathText(Edit1); }
 
 void TForm2::Button1Click() {
-    Tag = kPromptNoAnswer;
+    Tag = PromptResult::NoAnswer;
     reject();
 }
 
@@ -135,14 +135,14 @@ void TForm2::Button2Click() {
         FileListBox1.Update();
     } catch (const Exception&) {
         // A folder that cannot be used leaves the count to the folder the list is in.
-        Tag = kPromptNoAnswer;
+        Tag = PromptResult::NoAnswer;
     }
     if (FileListBox1.Count() >= 1) {
-        Tag = kPromptPartFound;
+        Tag = PromptResult::PartFound;
         accept();
         return;
     }
-    Tag = kPromptNoAnswer;
+    Tag = PromptResult::NoAnswer;
     gui::ShowMessageBox(this, QStringLiteral("В указаном месте отсутствует необходимый файл!"),
                         gui::MessageIcon::Warning);
 }

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "join/JoinWindow.h"
+#include "join/NextDiskPrompt.h"
 #include "platform/FileListBox.h"
 
 class QGroupBox;
@@ -27,16 +27,14 @@ public:
     // As the multi-disk join asks for the next part.
     void Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) override;
     void EjectTray() override;
-    int Ask() override;
+    PromptResult Ask() override;
     std::string Folder() const override;
-    void SetResult(int result) override { Tag = result; }
+    void SetResult(PromptResult result) override { Tag = result; }
+    PromptResult Result() const { return Tag; }
 
     void Button1Click();  // "Отмена"
     void Button2Click();  // "Продолжить"
     void Button3Click();  // "..."
-
-    // The prompt result: kPromptNoAnswer, kPromptPartFound or kPromptJoinCancelled.
-    int Tag = kPromptNoAnswer;
 
     QLabel* Image1;
     QLabel* Label1;
@@ -55,6 +53,8 @@ private:
     void CreateControls();
     void CentreOnMainWindow();
 
+    // The prompt result, kept from one showing to the next.
+    PromptResult Tag = PromptResult::NoAnswer;
     QWidget* mainWindow_;
     bool shownBefore_ = false;
 };

@@ -14,7 +14,6 @@ using testing::PatternBytes;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::RunProgram;
-using testing::TempFolder;
 using testing::WriteFile;
 
 class CliJoinTest : public testing::CliFixture {

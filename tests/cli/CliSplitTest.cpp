@@ -14,7 +14,6 @@ using testing::PatternBytes;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::RunProgram;
-using testing::TempFolder;
 using testing::WriteFile;
 
 class CliSplitTest : public testing::CliFixture {
@@ -42,7 +41,7 @@ TEST_F(CliSplitTest, GivesTheSamePartsAsCoreutils) {
 }
 
 TEST_F(CliSplitTest, TheDefaultSizeIsTenMegabytesAndAnExactMultipleEndsEmpty) {
-    WriteFile(folder / "data", PatternBytes(20000000));
+    testing::WriteSparseFile(folder / "data", 20000000);
     EXPECT_EQ(Cli({"split", "data"}).exitCode, 0);
     EXPECT_EQ(std::filesystem::file_size(folder / "data.002"), 10000000u);
     EXPECT_EQ(std::filesystem::file_size(folder / "data.003"), 0u);

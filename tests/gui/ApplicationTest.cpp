@@ -1,4 +1,4 @@
-#include "platform/gui/TApplication.h"
+#include "gui/TApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/Errors.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/TProgressBar.h"
+#include "base/Errors.h"
+#include "gui/Dialogs.h"
+#include "gui/TProgressBar.h"
 #include "tests/support/GuiTesting.h"
 
 namespace skarvel::gui {
@@ -75,7 +75,7 @@ TEST_F(ApplicationTest, TheFolderBrowserGivesAFolderEndingInASlash) {
     EXPECT_EQ(responder.folderOwners.front(), &owner);
 }
 
-TEST(ProgressBar, KeepsTheClassicRangeRules) {
+TEST(ProgressBar, KeepsItsRangeRules) {
     TProgressBar bar;
     EXPECT_EQ(bar.Min(), 1);
     EXPECT_EQ(bar.Max(), 100);

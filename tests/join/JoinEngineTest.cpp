@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "parts/PartNames.h"
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/FileStream.h"
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -24,17 +24,13 @@ using testing::WriteFile;
 
 class JoinEngineTest : public ::testing::Test {
 protected:
-    JoinEngineTest() {
-        scripted.sizeIndicator.watchedPath = [this] { return WatchedPath("", folder / "a.001", "avi"); };
-    }
-
     JoinOutcome JoinA(const std::string& extension = "avi", const std::string& targetFolder = "") {
-        JoinWindow window = scripted.Window();
-        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, window);
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, frontEnd);
     }
 
     TempFolder folder;
-    testing::ScriptedJoinWindow scripted;
+    testing::ScriptedJoinFrontEnd scripted;
 };
 
 TEST_F(JoinEngineTest, JoinsThePartsInOrderAndShowsTheSizeAfterEach) {
@@ -52,8 +48,8 @@ TEST_F(JoinEngineTest, TheChosenFileIsPartOneWhateverItsNumber) {
     WriteFile(folder / "movie.002", "2");
     WriteFile(folder / "movie.003", "3");
     WriteFile(folder / "movie.004", "4");
-    JoinWindow window = scripted.Window();
-    Join(folder / "movie.003", folder / "movie.avi", "", window);
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    Join(folder / "movie.003", folder / "movie.avi", "", frontEnd);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), "3234");
 }
 
@@ -79,8 +75,8 @@ TEST_F(JoinEngineTest, OldHiddenAndReadOnlyPartsCountLikeAnyOther) {
     const utimbuf old{165000000, 165000000};  // March 1975
     ::utime((folder / ".b.002").c_str(), &old);
     std::filesystem::permissions(folder / ".b.003", std::filesystem::perms::owner_read);
-    JoinWindow window = scripted.Window();
-    Join(folder / ".b.001", folder / ".b.avi", "", window);
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    Join(folder / ".b.001", folder / ".b.avi", "", frontEnd);
     EXPECT_EQ(ReadFile(folder / ".b.avi"), "hidden,dated 1975,read-only");
 }
 
@@ -107,8 +103,8 @@ TEST_F(JoinEngineTest, AJoinedNameThatIsAPartIsRefusedBeforeAnythingIsTouched) {
 
     EXPECT_EQ(JoinA("001"), JoinOutcome::JoinedNameIsAPart);  // the first part itself
     EXPECT_EQ(JoinA("002"), JoinOutcome::JoinedNameIsAPart);  // a later part
-    JoinWindow window = scripted.Window();
-    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", window), JoinOutcome::JoinedNameIsAPart);
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", frontEnd), JoinOutcome::JoinedNameIsAPart);
     scripted.options.separateFolder = true;
     EXPECT_EQ(JoinA("avi", folder / "out/"), JoinOutcome::JoinedNameIsAPart);  // a link to a part
     EXPECT_EQ(JoinA("001", folder.Path().string() + "/"), JoinOutcome::JoinedNameIsAPart);  // the parts' folder
@@ -197,8 +193,8 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
         testing::RecordingProgress progress;
         NoMessages none;
         Split(folder / "movie.bin", 61440, progress, none);
-        JoinWindow window = scripted.Window();
-        Join(folder / "movie.001", folder / "movie.avi", "", window);
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        Join(folder / "movie.001", folder / "movie.avi", "", frontEnd);
         EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
             std::filesystem::remove(entry.path());
@@ -206,11 +202,6 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
     }
 }
 
-TEST(WatchedPath, IsTheTargetOrTheFieldWithTheExtension) {
-    EXPECT_EQ(WatchedPath("", "/d/movie.001", "avi"), "/d/movie.avi");
-    EXPECT_EQ(WatchedPath("/out/movie.001", "/d/movie.001", "mpeg"), "/out/movie.mpeg");
-    EXPECT_EQ(WatchedPath("", "movie.001", "avi"), "movie.avi");
-}
 
 }  // namespace
 }  // namespace skarvel

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
+#include "join/JoinEngine.h"
 #include "platform/FileStream.h"
 #include "tests/support/JoinRecorders.h"
 #include "tests/support/TempFolder.h"
@@ -28,20 +29,19 @@ protected:
         WriteFile(disk / "F/movie.003", "three");
         scripted.options.separateFolder = true;
         scripted.options.severalDisks = true;
-        scripted.sizeIndicator.watchedPath = [this] { return disk / "out/movie.avi"; };
     }
 
     JoinOutcome JoinMovie(std::vector<int> partTotals) {
         scripted.options.partTotals = std::move(partTotals);
-        JoinWindow window = scripted.Window();
-        return Join(E() + "movie.001", E() + "movie.avi", disk / "out/", window);
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        return Join(E() + "movie.001", E() + "movie.avi", disk / "out/", frontEnd);
     }
 
     std::string E() const { return disk / "E/"; }
     std::string Joined() const { return ReadFile(disk / "out/movie.avi"); }
 
     TempFolder disk;
-    testing::ScriptedJoinWindow scripted;
+    testing::ScriptedJoinFrontEnd scripted;
 };
 
 TEST_F(MultiDiskJoinTest, OnePartAsksNothing) {
@@ -75,7 +75,7 @@ TEST_F(MultiDiskJoinTest, ACancelledQuestionKeepsThePartsJoinedSoFar) {
     scripted.prompt.answers = {E(), std::nullopt};
     EXPECT_EQ(JoinMovie({3}), JoinOutcome::Cancelled);
     EXPECT_EQ(Joined(), "one,two,");
-    EXPECT_EQ(scripted.prompt.result, 2);
+    EXPECT_EQ(scripted.prompt.result, PromptResult::JoinCancelled);
     EXPECT_EQ(scripted.sizeIndicator.texts.size(), 2u + 1u);  // the cancelled pass refreshes once
     EXPECT_NO_THROW(TFileStream::OpenForReading(disk / "out/movie.avi"));  // released
 }
@@ -108,8 +108,9 @@ TEST_F(MultiDiskJoinTest, AnErrorWhilePreparingAQuestionEndsTheJoinAndReleasesTh
         void Prepare(const std::string&, const std::string&, const std::string&) override { throw EInOutError(2); }
     } failing;
     scripted.options.partTotals = {2};
-    JoinWindow window{scripted.options, scripted.progress, scripted.sizeIndicator, scripted.messages, &failing};
-    EXPECT_THROW(Join(E() + "movie.001", E() + "movie.avi", disk / "out/", window), EInOutError);
+    scripted.options.prompt = &failing;
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    EXPECT_THROW(Join(E() + "movie.001", E() + "movie.avi", disk / "out/", frontEnd), EInOutError);
     EXPECT_EQ(Joined(), "one,");
     EXPECT_NO_THROW(TFileStream::Create(disk / "out/movie.avi"));
 }

@@ -5,8 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/Paths.h"
+#include "tests/support/FaultySystemCalls.h"
 #include "tests/support/TempFolder.h"
 
 namespace skarvel {
@@ -121,6 +122,22 @@ TEST_F(FileListBoxTest, FoldersThatCannotBeEnteredRaiseTheirInputOutputError) {
             FAIL() << "no error";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.what(), c.text);
+        }
+    }
+}
+
+TEST_F(FileListBoxTest, AFolderThatCannotBeReadRaisesTheInputOutputErrorOfItsReason) {
+    list.SetDirectory(Folder());
+    for (const auto& [error, text] : {std::pair{EACCES, "File access denied"}, std::pair{EIO, "I/O error 5"}}) {
+        SCOPED_TRACE(text);
+        testing::FaultySystemCalls calls;
+        calls.readDirectoryError = error;
+        ScopedSystemCalls scope(calls);
+        try {
+            list.Update();
+            FAIL() << "no error";
+        } catch (const EInOutError& failure) {
+            EXPECT_STREQ(failure.what(), text);
         }
     }
 }

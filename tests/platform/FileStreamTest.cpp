@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/Paths.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/TempFolder.h"
@@ -120,7 +120,7 @@ TEST_F(FileStreamTest, FailuresOfReadWriteAndCloseHaveTheirTexts) {
     TFileStream reading = TFileStream::OpenForReading(folder / "a");
     char buffer[8];
     EXPECT_EQ(MessageOf([&] { reading.Read(buffer, 3); }), "Stream read error");
-    EXPECT_EQ(MessageOf([&] { reading.ReadBuffer(buffer, 8); }), "Stream read error");  // only 3 there
+    EXPECT_EQ(reading.Read(buffer, 8), 3u);  // fewer only at the end
 
     TFileStream writing = TFileStream::Create(folder / "b");
     EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("x", 1); }), "Stream write error");
@@ -137,6 +137,18 @@ TEST_F(FileStreamTest, AFailedCloseOfAWrittenFileIsAWriteError) {
     EXPECT_EQ(MessageOf([&] { written.Close(); }), "Stream write error");
     EXPECT_FALSE(written.IsOpen());
     EXPECT_NO_THROW(TFileStream::Create(folder / "d").Close());  // the share table let it go
+}
+
+TEST_F(FileStreamTest, AFailedTruncationOverAnExistingFileIsTheCreateError) {
+    WriteFile(folder / "old", "keep these bytes");
+    FaultySystemCalls calls;
+    calls.ftruncateError = EIO;
+    skarvel::ScopedSystemCalls scope(calls);
+    EXPECT_EQ(MessageOf([&] { TFileStream::Create(folder / "old"); }),
+              "Cannot create file \"" + (folder / "old") + "\". Input/output error");
+    EXPECT_EQ(ReadFile(folder / "old"), "keep these bytes");
+    calls.ftruncateError.reset();
+    EXPECT_NO_THROW(TFileStream::Create(folder / "old").Close());  // nothing was left held
 }
 
 TEST_F(FileStreamTest, TheNthCreateCanBeRefused) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TempFolder.h"
@@ -55,7 +55,8 @@ TEST_P(CopyRoundTrip, CopiesExactlyTheBytesAsked) {
     TFileStream source = TFileStream::OpenForReading(folder / "source");
     TFileStream target = TFileStream::Create(folder / "target");
     target.WriteBuffer("head", 4);
-    source.Seek(7);
+    char skipped[7];
+    ASSERT_EQ(source.Read(skipped, sizeof skipped), sizeof skipped);
     CopyStream(source, target, static_cast<std::int64_t>(size));
     EXPECT_EQ(source.Position(), static_cast<std::int64_t>(7 + size));
     EXPECT_EQ(target.Position(), static_cast<std::int64_t>(4 + size));
@@ -96,11 +97,12 @@ TEST(StreamCopy, TheKernelCopiesWithoutOurBufferWhereItCan) {
     TFileStream source = TFileStream::OpenForReading(folder / "source");
     TFileStream target = TFileStream::Create(folder / "target");
     CopyStream(source, target, source.Size());
+    target.Close();
+    EXPECT_EQ(ReadFile(folder / "target"), ReadFile(folder / "source"));
     EXPECT_GE(calls.copyFileRangeCalls + calls.sendFileCalls, 1);
-    // On a file system where the kernel copies nothing, the buffer is the way left.
-    if (calls.readSizes.empty()) {
-        EXPECT_TRUE(calls.writeSizes.empty());
-    }
+    // Every file system here takes copy_file_range or sendfile between regular files.
+    EXPECT_TRUE(calls.readSizes.empty());
+    EXPECT_TRUE(calls.writeSizes.empty());
 }
 
 TEST(StreamCopy, NoInKernelTransferAsksForMoreThanAFewMebibytes) {
@@ -181,6 +183,21 @@ TEST_P(CopyFault, AFullDiskIsAWriteErrorWithTheBytesThatFitted) {
     }
     target.Close();
     EXPECT_EQ(ReadFile(folder / "target"), content.substr(0, 123457));
+}
+
+TEST_P(CopyFault, AnInterruptedCallIsMadeAgain) {
+    TempFolder folder;
+    const std::string content = PatternBytes(3 * kCopyBufferSize + 5);
+    WriteFile(folder / "source", content);
+    auto calls = CallsFor(GetParam());
+    calls->interruptOnce = true;
+    ScopedSystemCalls scope(*calls);
+    TFileStream source = TFileStream::OpenForReading(folder / "source");
+    TFileStream target = TFileStream::Create(folder / "target");
+    CopyStream(source, target, source.Size());
+    target.WriteBuffer("end", 3);
+    target.Close();
+    EXPECT_EQ(ReadFile(folder / "target"), content + "end");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, CopyFault,

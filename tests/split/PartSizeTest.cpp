@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace skarvel {
 namespace {
@@ -23,9 +23,15 @@ TEST_P(ResolvePartSizeTest, GivesTheByteCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResolvePartSizeTest,
-    ::testing::Values(SizeRow{"TenMegabytes", "10Мб.", 10000000},
-                      SizeRow{"BinaryPreset", "640Кб.", 655360},
+    ::testing::Values(SizeRow{"BinaryPreset", "640Кб.", 655360},
                       SizeRow{"DecimalFloppy", "1.4Мб.", 1400000},
+                      SizeRow{"TenMegabytes", "10Мб.", 10000000},
+                      SizeRow{"HundredMegabytes", "100Мб.", 100000000},
+                      SizeRow{"MiniCd", "185Мб.", 185000000},
+                      SizeRow{"Cd640", "640Мб.", 640000000},
+                      SizeRow{"Cd700", "700Мб.", 700000000},
+                      SizeRow{"Cd800", "800Мб.", 800000000},
+                      SizeRow{"OnePointFourGigabytes", "1.4Гб.", 1400000000},
                       SizeRow{"AboveThirtyTwoBits", "3.0Гб.", 3000000000LL},
                       SizeRow{"LargestPreset", "4.7Гб.", 4697952000LL},
                       SizeRow{"Kilobytes", "1024", 1048576},

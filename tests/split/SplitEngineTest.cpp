@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "parts/PartNames.h"
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/FileStream.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/Recorders.h"

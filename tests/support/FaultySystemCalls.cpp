@@ -6,7 +6,21 @@
 
 namespace skarvel::testing {
 
+bool FaultySystemCalls::Interrupted(const char* call) {
+    if (!interruptOnce || !interrupted_.insert(call).second) return false;
+    errno = EINTR;
+    return true;
+}
+
+bool FaultySystemCalls::LookupFails(const char* path) {
+    const auto failing = lookupErrors.find(path);
+    if (failing == lookupErrors.end()) return false;
+    errno = failing->second;
+    return true;
+}
+
 int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
+    if (Interrupted("open")) return -1;
     if ((flags & O_CREAT) != 0 && ++creates_ == failCreateNumber) {
         errno = createError;
         return -1;
@@ -28,6 +42,7 @@ int FaultySystemCalls::Close(int fd) {
 }
 
 ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
+    if (Interrupted("read")) return -1;
     readSizes.push_back(count);
     if (++reads_ == failReadNumber) {
         errno = EIO;
@@ -37,6 +52,7 @@ ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
 }
 
 ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) {
+    if (Interrupted("write")) return -1;
     writeSizes.push_back(count);
     if (++writes_ == failWriteNumber) {
         errno = EIO;
@@ -47,30 +63,50 @@ ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) 
 
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
     ++copyFileRangeCalls;
-    kernelCopySizes.push_back(count);
-    if (kernelCopyError) {
-        errno = *kernelCopyError;
-        return -1;
-    }
-    if (declineCopyFileRange) {
-        errno = EXDEV;
-        return -1;
-    }
-    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::CopyFileRange(in, out, room); });
+    return KernelCopy("copy_file_range", count, declineCopyFileRange ? EXDEV : 0,
+                      [&](std::size_t room) { return SystemCalls::CopyFileRange(in, out, room); });
 }
 
 ssize_t FaultySystemCalls::SendFile(int out, int in, std::size_t count) {
     ++sendFileCalls;
+    return KernelCopy("sendfile", count, declineSendFile ? EINVAL : 0,
+                      [&](std::size_t room) { return SystemCalls::SendFile(out, in, room); });
+}
+
+ssize_t FaultySystemCalls::KernelCopy(const char* call, std::size_t count, int declinedWith,
+                                      const std::function<ssize_t(std::size_t)>& copy) {
+    if (Interrupted(call)) return -1;
     kernelCopySizes.push_back(count);
-    if (kernelCopyError) {
-        errno = *kernelCopyError;
+    const int error = kernelCopyError ? *kernelCopyError : declinedWith;
+    if (error != 0) {
+        errno = error;
         return -1;
     }
-    if (declineSendFile) {
-        errno = EINVAL;
+    return WithinDiskSpace(count, copy);
+}
+
+int FaultySystemCalls::Ftruncate(int fd, off_t length) {
+    if (ftruncateError) {
+        errno = *ftruncateError;
         return -1;
     }
-    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::SendFile(out, in, room); });
+    return SystemCalls::Ftruncate(fd, length);
+}
+
+int FaultySystemCalls::Stat(const char* path, struct stat* status) {
+    return LookupFails(path) ? -1 : SystemCalls::Stat(path, status);
+}
+
+int FaultySystemCalls::Lstat(const char* path, struct stat* status) {
+    return LookupFails(path) ? -1 : SystemCalls::Lstat(path, status);
+}
+
+int FaultySystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names) {
+    if (readDirectoryError) {
+        errno = *readDirectoryError;
+        return -1;
+    }
+    return SystemCalls::ReadDirectory(path, names);
 }
 
 ssize_t FaultySystemCalls::WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write) {

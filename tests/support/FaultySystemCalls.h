@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/SystemCalls.h"
@@ -27,6 +30,13 @@ public:
     std::optional<int> kernelCopyError;  // both in-kernel ways fail with it
     bool declineSendFile = false;
     std::optional<int> failCloseNumber;  // that close reports EIO, after closing
+    std::optional<int> ftruncateError;
+    // The first open, read, write, copy_file_range and sendfile are each interrupted once
+    // (EINTR) before they do anything, as a signal would.
+    bool interruptOnce = false;
+    // Looking up that exact path (stat or lstat) fails with that errno.
+    std::map<std::string, int> lookupErrors;
+    std::optional<int> readDirectoryError;
 
     std::vector<std::size_t> readSizes;
     std::vector<std::size_t> kernelCopySizes;
@@ -40,8 +50,18 @@ public:
     ssize_t Write(int fd, const void* buffer, std::size_t count) override;
     ssize_t CopyFileRange(int in, int out, std::size_t count) override;
     ssize_t SendFile(int out, int in, std::size_t count) override;
+    int Ftruncate(int fd, off_t length) override;
+    int Stat(const char* path, struct stat* status) override;
+    int Lstat(const char* path, struct stat* status) override;
+    int ReadDirectory(const char* path, std::vector<std::string>& names) override;
 
 private:
+    // True the first time a call of that kind is made with interruptOnce set; errno is EINTR.
+    bool Interrupted(const char* call);
+    bool LookupFails(const char* path);
+    // An in-kernel copy as `call` makes it, declined with `declinedWith` unless that is 0.
+    ssize_t KernelCopy(const char* call, std::size_t count, int declinedWith,
+                       const std::function<ssize_t(std::size_t)>& copy);
     // Writes as much of `count` as the disk still takes; ENOSPC once it is full.
     ssize_t WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write);
 
@@ -50,6 +70,7 @@ private:
     int reads_ = 0;
     int writes_ = 0;
     int closes_ = 0;
+    std::set<std::string> interrupted_;
 };
 
 // Both in-kernel ways declined, so every byte goes through the buffer.

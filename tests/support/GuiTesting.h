@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/TApplication.h"
+#include "gui/Dialogs.h"
+#include "gui/TApplication.h"
 
 #include <ostream>
 
@@ -45,6 +47,14 @@ public:
 private:
     gui::ScopedDialogResponder scope_;
 };
+
+// The child widget of that object name; a test that asks for one that is not there fails.
+template <typename Widget>
+Widget* Child(QObject& parent, const char* name) {
+    Widget* found = parent.findChild<Widget*>(QString::fromLatin1(name));
+    if (found == nullptr) throw std::logic_error(std::string("no control named ") + name);
+    return found;
+}
 
 // Types the text into the widget key by key, as a keyboard would, any alphabet; "\b" is
 // backspace.

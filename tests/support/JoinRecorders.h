@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "join/JoinWindow.h"
+#include "join/JoinFrontEnd.h"
 #include "parts/SizeTexts.h"
 #include "platform/FileSizeQuery.h"
 #include "tests/support/Recorders.h"
@@ -17,23 +17,27 @@ namespace skarvel::testing {
 struct ScriptedOptions : JoinOptions {
     bool separateFolder = false;
     bool severalDisks = false;
+    NextDiskPrompt* prompt = nullptr;  // the one the several-disks option gives
     // The part total, one value per reading; the last value repeats.
     std::vector<int> partTotals{1};
     mutable int partTotalReadings = 0;
 
     bool SeparateFolder() const override { return separateFolder; }
-    bool SeveralDisks() const override { return severalDisks; }
+    NextDiskPrompt* SeveralDisks() const override { return severalDisks ? prompt : nullptr; }
     int PartTotal() const override {
         const std::size_t at = std::min<std::size_t>(partTotalReadings++, partTotals.size() - 1);
         return partTotals[at];
     }
 };
 
-// Shows the size of the watched path, as the window's label does, with a comma.
+// Shows the size of the joined file, as the window's label does, with a comma.
 struct RecordingSizeIndicator : SizeIndicator {
-    std::function<std::string()> watchedPath;
     std::vector<std::string> texts;
-    void Refresh() override { texts.push_back(ThreeUnitSizeText(FileSizeQuery(watchedPath()), ",")); }
+    std::vector<std::string> joinedPaths;
+    void Refresh(const std::string& joinedPath) override {
+        joinedPaths.push_back(joinedPath);
+        texts.push_back(ThreeUnitSizeText(FileSizeQuery(joinedPath), ","));
+    }
 };
 
 // A prompt answered by a script: each answer is the folder typed into the field, or
@@ -48,34 +52,35 @@ struct ScriptedPrompt : NextDiskPrompt {
     std::deque<std::optional<std::string>> answers;
     std::vector<Question> questions;
     std::string field;
-    int result = 0;
+    PromptResult result = PromptResult::NoAnswer;
 
     void Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) override {
         questions.push_back({expectedName, folder, text, ""});
         field = folder;
     }
     void EjectTray() override { questions.back().ejectedFor = field; }
-    int Ask() override {
-        result = 0;
+    PromptResult Ask() override {
+        result = PromptResult::NoAnswer;
         if (!answers.empty() && answers.front()) {
             field = *answers.front();
-            result = 1;
+            result = PromptResult::PartFound;
         }
         if (!answers.empty()) answers.pop_front();
         return result;
     }
     std::string Folder() const override { return field; }
-    void SetResult(int value) override { result = value; }
+    void SetResult(PromptResult value) override { result = value; }
 };
 
 // All of it together, ready to hand to the engine.
-struct ScriptedJoinWindow {
+struct ScriptedJoinFrontEnd {
+    ScriptedJoinFrontEnd() { options.prompt = &prompt; }
     ScriptedOptions options;
     RecordingProgress progress;
     RecordingSizeIndicator sizeIndicator;
     CountingMessages messages;
     ScriptedPrompt prompt;
-    JoinWindow Window() { return JoinWindow{options, progress, sizeIndicator, messages, &prompt}; }
+    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages}; }
 };
 
 }  // namespace skarvel::testing

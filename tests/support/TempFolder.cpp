@@ -51,6 +51,11 @@ void WriteFile(const std::string& path, std::string_view content) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void WriteSparseFile(const std::string& path, std::uintmax_t size) {
+    WriteFile(path, "");
+    std::filesystem::resize_file(path, size);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);

@@ -38,6 +38,8 @@ private:
 // Bytes that differ from position to position, so a misplaced byte shows.
 std::string PatternBytes(std::size_t count, std::uint32_t seed = 1);
 void WriteFile(const std::string& path, std::string_view content);
+// A file of that size that holds no data blocks: for a file whose bytes nobody reads back.
+void WriteSparseFile(const std::string& path, std::uintmax_t size);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 

@@ -11,14 +11,15 @@
 
 #include <filesystem>
 
-#include "platform/gui/TComboBox.h"
-#include "platform/gui/TProgressBar.h"
-#include "platform/gui/WindowLook.h"
+#include "gui/TComboBox.h"
+#include "gui/TProgressBar.h"
+#include "gui/WindowLook.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace skarvel::ui {
 namespace {
 
+using testing::Controls;
 using testing::Exists;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -30,12 +31,12 @@ protected:
     TForm1& StartWith(const std::string& firstPart) { return Start(QString::fromStdString(firstPart)); }
 
     bool WindowRestored(TForm1& form) const {
-        for (QWidget* control : std::initializer_list<QWidget*>{form.Button1, form.Button2, form.Button3,
-                                                                 form.Button4, form.ComboBox1, form.ComboBox2}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{Controls(form).Button1, Controls(form).Button2, Controls(form).Button3,
+                                                                 Controls(form).Button4, Controls(form).ComboBox1, Controls(form).ComboBox2}) {
             if (!control->isEnabled()) return false;
         }
-        return form.windowTitle() == kMainCaption && form.ProgressBar1->Position() <= 1 &&
-               form.Label5->text().isEmpty() && gui::CurrentScreenCursor() == gui::ScreenCursor::Default;
+        return form.windowTitle() == kMainCaption && Controls(form).ProgressBar1->Position() <= 1 &&
+               Controls(form).Label5->text().isEmpty() && gui::CurrentScreenCursor() == gui::ScreenCursor::Default;
     }
 };
 
@@ -46,16 +47,16 @@ TEST_F(JoinCommandTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     TForm1& form = StartWith(folder / "D/movie.001");
     int maximum = 0;
     QString caption;
-    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int position) {
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int position) {
         if (position == 2) {
-            maximum = form.ProgressBar1->Max();
+            maximum = Controls(form).ProgressBar1->Max();
             caption = form.windowTitle();
         }
     });
     int shownAtBox = 0;
-    responder.whileBoxShown = [&](const gui::ShownMessageBox&) { shownAtBox = form.ProgressBar1->Position(); };
+    responder.whileBoxShown = [&](const gui::ShownMessageBox&) { shownAtBox = Controls(form).ProgressBar1->Position(); };
 
-    form.Button2->click();
+    Controls(form).Button2->click();
 
     EXPECT_EQ(maximum, 3);  // movie.001, movie.002 and movie.avi are listed
     EXPECT_EQ(caption, "Skarvel - сборка файла");
@@ -64,7 +65,7 @@ TEST_F(JoinCommandTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     EXPECT_EQ(responder.boxes[0].owner, &form);
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Information);
     EXPECT_EQ(shownAtBox, 3);  // the bar at its maximum behind the box
-    EXPECT_EQ(form.ProgressBar1->Position(), 0);
+    EXPECT_EQ(Controls(form).ProgressBar1->Position(), 0);
     EXPECT_TRUE(WindowRestored(form));
 }
 
@@ -76,15 +77,38 @@ TEST_F(JoinCommandTest, TheSizeIndicatorFollowsEachPartAndIsClearedAtTheEnd) {
     QStringList shown;
     QTimer watcher;  // runs whenever the join lets messages through
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!form.Label5->text().isEmpty() && (shown.isEmpty() || shown.back() != form.Label5->text())) {
-            shown << form.Label5->text();
+        if (!Controls(form).Label5->text().isEmpty() && (shown.isEmpty() || shown.back() != Controls(form).Label5->text())) {
+            shown << Controls(form).Label5->text();
         }
     });
     watcher.start(0);
-    form.Button2->click();
+    Controls(form).Button2->click();
     EXPECT_EQ(shown, (QStringList{"0,01 Кб", "0,02 Кб"}));
     EXPECT_EQ(ReadFile(folder / "D/a.avi").size(), 23u);
-    EXPECT_TRUE(form.Label5->text().isEmpty());
+    EXPECT_TRUE(Controls(form).Label5->text().isEmpty());
+}
+
+TEST_F(JoinCommandTest, AfterAJoinIntoAFolderOfItsOwnTheIndicatorFollowsTheFileBesideTheParts) {
+    WriteFile(folder / "D/a.001", std::string(2048, '1'));
+    WriteFile(folder / "D/a.002", "2");
+    std::filesystem::create_directory(folder / "out");
+    TForm1& form = StartWith(folder / "D/a.001");
+    Controls(form).CheckBox1->setChecked(true);
+    responder.folderAnswers = {QString::fromStdString(folder / "out")};
+    Controls(form).Button2->click();
+    WriteFile(folder / "out/a.avi", "small");  // what a stale path would show
+
+    Controls(form).CheckBox1->setChecked(false);
+    QStringList shown;
+    QTimer watcher;  // runs whenever the join lets messages through
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const QString text = Controls(form).Label5->text();
+        if (!text.isEmpty() && (shown.isEmpty() || shown.back() != text)) shown << text;
+    });
+    watcher.start(0);
+    Controls(form).Button2->click();
+    EXPECT_EQ(shown, QStringList{"2,00 Кб"});
+    EXPECT_EQ(ReadFile(folder / "D/a.avi").size(), 2049u);
 }
 
 TEST_F(JoinCommandTest, AHiddenFirstPartAloneStopsWithTheRangeErrorOverARestoredWindow) {
@@ -92,7 +116,7 @@ TEST_F(JoinCommandTest, AHiddenFirstPartAloneStopsWithTheRangeErrorOverARestored
     TForm1& form = StartWith(folder / "D/.movie.001");
     bool restoredAtBox = false;
     responder.whileBoxShown = [&](const gui::ShownMessageBox&) { restoredAtBox = WindowRestored(form); };
-    form.Button2->click();
+    Controls(form).Button2->click();
     EXPECT_EQ(responder.Texts(), QStringList{"TProgressBar property out of range."});
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Stop);
     EXPECT_TRUE(restoredAtBox);
@@ -103,8 +127,8 @@ TEST_F(JoinCommandTest, AnExtensionThatNamesAPartIsRefusedAndNoPartIsTouched) {
     WriteFile(folder / "D/movie.001", "part one");
     WriteFile(folder / "D/movie.002", "part two");
     TForm1& form = StartWith(folder / "D/movie.001");
-    form.ComboBox2->setEditText(QStringLiteral("002"));
-    form.Button2->click();
+    Controls(form).ComboBox2->setEditText(QStringLiteral("002"));
+    Controls(form).Button2->click();
     EXPECT_EQ(responder.Texts(), QStringList{"Имя собираемого файла совпадает с именем одной из частей!"});
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
     EXPECT_EQ(ReadFile(folder / "D/movie.001"), "part one");
@@ -116,22 +140,22 @@ TEST_F(JoinCommandTest, TheSeparateFolderGoesWhereChosenAndACancelKeepsThePrevio
     WriteFile(folder / "D/movie.001", "1");
     std::filesystem::create_directory(folder / "out");
     TForm1& form = StartWith(folder / "D/movie.001");
-    form.CheckBox1->setChecked(true);
+    Controls(form).CheckBox1->setChecked(true);
 
     responder.folderAnswers = {QString()};  // cancelled on the first join: next to the parts
-    form.Button2->click();
+    Controls(form).Button2->click();
     EXPECT_EQ(responder.folderTitles.back(), "Выберите папку для сохранения файла:");
     EXPECT_EQ(responder.folderOwners.back(), &form);
     EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "1");
 
     responder.folderAnswers = {QString::fromStdString(folder / "out")};
-    form.ComboBox2->setEditText(QStringLiteral("mpeg"));
-    form.Button2->click();
+    Controls(form).ComboBox2->setEditText(QStringLiteral("mpeg"));
+    Controls(form).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.mpeg"), "1");
 
     responder.folderAnswers = {QString()};  // cancelled again: the folder chosen before
-    form.ComboBox2->setEditText(QStringLiteral("txt"));
-    form.Button2->click();
+    Controls(form).ComboBox2->setEditText(QStringLiteral("txt"));
+    Controls(form).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.txt"), "1");
     EXPECT_FALSE(Exists(folder / "D/movie.txt"));
 }
@@ -139,14 +163,14 @@ TEST_F(JoinCommandTest, TheSeparateFolderGoesWhereChosenAndACancelKeepsThePrevio
 TEST_F(JoinCommandTest, AFirstPartThatVanishedJoinsNothingButStillCompletes) {
     WriteFile(folder / "D/movie.002", "2");
     TForm1& form = StartWith(folder / "D/movie.001");
-    form.Button2->click();
+    Controls(form).Button2->click();
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
     EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "");
 }
 
 TEST_F(JoinCommandTest, AFolderThatCannotBeEnteredIsTheInputOutputError) {
     TForm1& form = StartWith(folder / "gone/movie.001");
-    form.Button2->click();
+    Controls(form).Button2->click();
     EXPECT_EQ(responder.Texts(), QStringList{"File not found."});
     EXPECT_TRUE(WindowRestored(form));
 }

@@ -13,14 +13,15 @@
 #include <deque>
 #include <filesystem>
 
-#include "platform/gui/TProgressBar.h"
-#include "platform/gui/TSpinEdit.h"
-#include "platform/gui/WindowLook.h"
+#include "gui/TProgressBar.h"
+#include "gui/TSpinEdit.h"
+#include "gui/WindowLook.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace skarvel::ui {
 namespace {
 
+using testing::Controls;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -57,9 +58,9 @@ protected:
         WriteFile(folder / "disk2/movie.002", "two,");
         WriteFile(folder / "disk2/movie.003", "three");
         Start(QString::fromStdString(folder / "disk1/movie.001"));
-        form1->CheckBox1->setChecked(true);
-        form1->CheckBox2->setChecked(true);
-        form1->SpinEdit1->SetText(QStringLiteral("3"));
+        Controls(*form1).CheckBox1->setChecked(true);
+        Controls(*form1).CheckBox2->setChecked(true);
+        Controls(*form1).SpinEdit1->SetText(QStringLiteral("3"));
         responder.folderAnswers = {QString::fromStdString(folder / "out")};
         person = std::make_unique<PromptPerson>(*form2);
     }
@@ -90,10 +91,10 @@ TEST_F(MultiDiskJoinWindowTest, AsksForEachDiskAndJoinsThePartsFromBoth) {
         },
     };
     int maximum = 0;
-    QObject::connect(form1->ProgressBar1, &gui::TProgressBar::PositionSet,
-                     [&](int) { maximum = std::max(maximum, form1->ProgressBar1->Max()); });
+    QObject::connect(Controls(*form1).ProgressBar1, &gui::TProgressBar::PositionSet,
+                     [&](int) { maximum = std::max(maximum, Controls(*form1).ProgressBar1->Max()); });
 
-    form1->Button2->click();
+    Controls(*form1).Button2->click();
 
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
     EXPECT_EQ(fields, (QStringList{Disk("disk1") + "/", Disk("disk1") + "/"}));
@@ -115,7 +116,7 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
         },
         [&](TForm2& prompt) { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); },
     };
-    form1->Button2->click();
+    Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
 
@@ -130,13 +131,25 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
         },
     };
     responder.folderAnswers = {QString()};  // the folder chosen before
-    form1->Button2->click();
+    Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
 }
 
+TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletion) {
+    person->steps = {[&](TForm2& prompt) { prompt.Button1->click(); }};
+    Controls(*form1).Button2->click();
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+
+    Controls(*form1).SpinEdit1->SetText(QStringLiteral("1"));
+    responder.folderAnswers = {QString::fromStdString(folder / "out")};
+    Controls(*form1).Button2->click();
+    EXPECT_EQ(person->showings, 1);
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
+}
+
 TEST_F(MultiDiskJoinWindowTest, MorePartsThanExistCanOnlyBeCancelled) {
-    form1->SpinEdit1->SetText(QStringLiteral("4"));
+    Controls(*form1).SpinEdit1->SetText(QStringLiteral("4"));
     const auto answerFromDisk2 = [&](TForm2& prompt) {
         prompt.Edit1->setText(Disk("disk2"));
         prompt.Button2->click();
@@ -146,21 +159,21 @@ TEST_F(MultiDiskJoinWindowTest, MorePartsThanExistCanOnlyBeCancelled) {
                          EXPECT_TRUE(prompt.isVisible());
                          prompt.Button1->click();
                      }};
-    form1->Button2->click();
+    Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
 }
 
 TEST_F(MultiDiskJoinWindowTest, AnEmptyPartTotalCountsAsOne) {
-    form1->SpinEdit1->SetText(QString());
-    form1->Button2->click();
+    Controls(*form1).SpinEdit1->SetText(QString());
+    Controls(*form1).Button2->click();
     EXPECT_EQ(person->showings, 0);
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
 }
 
 TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenTheProgram) {
     person->steps = {[&](TForm2&) { form1->close(); }};
-    QTimer::singleShot(0, [&] { form1->Button2->click(); });
+    QTimer::singleShot(0, [&] { Controls(*form1).Button2->click(); });
     EXPECT_EQ(application.Run(), 0);
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");

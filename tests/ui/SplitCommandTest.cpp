@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/gui/TComboBox.h"
-#include "platform/gui/TProgressBar.h"
-#include "platform/gui/WindowLook.h"
+#include "gui/TComboBox.h"
+#include "gui/TProgressBar.h"
+#include "gui/WindowLook.h"
 #include "split/PartSize.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/MainWindowFixture.h"
@@ -19,6 +19,7 @@
 namespace skarvel::ui {
 namespace {
 
+using testing::Controls;
 using testing::Exists;
 using testing::PatternBytes;
 using testing::ReadFile;
@@ -42,11 +43,11 @@ protected:
 
     static WindowSeen Look(TForm1& form) {
         bool enabled = true;
-        for (QWidget* control : std::initializer_list<QWidget*>{form.Button1, form.Button2, form.Button3,
-                                                                 form.Button4, form.ComboBox1, form.ComboBox2}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{Controls(form).Button1, Controls(form).Button2, Controls(form).Button3,
+                                                                 Controls(form).Button4, Controls(form).ComboBox1, Controls(form).ComboBox2}) {
             enabled = enabled && control->isEnabled();
         }
-        return {enabled, form.windowTitle(), form.ProgressBar1->Position(),
+        return {enabled, form.windowTitle(), Controls(form).ProgressBar1->Position(),
                 gui::CurrentScreenCursor() == gui::ScreenCursor::AppStart};
     }
 
@@ -56,15 +57,15 @@ protected:
 TEST_F(SplitCommandTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
     TForm1& form = StartWithMovie(25000000);
     std::vector<int> positions;
-    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) { positions.push_back(p); });
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) { positions.push_back(p); });
     std::vector<WindowSeen> seen;
     bool busyDuringSplit = false;
-    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
-        if (p == 40) busyDuringSplit = !form.Button1->isEnabled() && form.windowTitle() == "Skarvel - разрезка файла";
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+        if (p == 40) busyDuringSplit = !Controls(form).Button1->isEnabled() && form.windowTitle() == "Skarvel - разрезка файла";
     });
     responder.whileBoxShown = [&](const gui::ShownMessageBox&) { seen.push_back(Look(form)); };
 
-    form.Button1->click();
+    Controls(form).Button1->click();
 
     EXPECT_EQ(positions, (std::vector<int>{0, 40, 80, 100, 0}));
     EXPECT_TRUE(busyDuringSplit);
@@ -77,7 +78,7 @@ TEST_F(SplitCommandTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
     EXPECT_EQ(seen[0].caption, kMainCaption);
     EXPECT_EQ(seen[0].position, 100);
     EXPECT_FALSE(seen[0].busyCursor);
-    EXPECT_EQ(form.ProgressBar1->Position(), 0);
+    EXPECT_EQ(Controls(form).ProgressBar1->Position(), 0);
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 10000000));
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(10000000, 10000000));
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
@@ -88,8 +89,8 @@ TEST_F(SplitCommandTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) 
     for (const char* text : {"0", "", "50Мб.", "-5", "10Мб.5"}) {
         SCOPED_TRACE(text);
         responder.boxes.clear();
-        form.ComboBox1->setEditText(QString::fromUtf8(text));  // as typed or pasted
-        form.Button1->click();
+        Controls(form).ComboBox1->setEditText(QString::fromUtf8(text));  // as typed or pasted
+        Controls(form).Button1->click();
         ASSERT_EQ(responder.boxes.size(), 1u);
         EXPECT_EQ(responder.boxes[0].text, "Размер частей файла указан неверно!");
         EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
@@ -98,17 +99,17 @@ TEST_F(SplitCommandTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) 
         EXPECT_FALSE(Exists(folder / "movie.001"));
     }
     // Parts of one kilobyte: 65,535 kilobytes would take 65,536 parts, more than the counter holds.
-    WriteFile(folder / "movie.avi", PatternBytes(65535 * 1024));
-    form.ComboBox1->setEditText(QStringLiteral("1"));
+    testing::WriteSparseFile(folder / "movie.avi", 65535 * 1024);
+    Controls(form).ComboBox1->setEditText(QStringLiteral("1"));
     responder.boxes.clear();
-    form.Button1->click();
+    Controls(form).Button1->click();
     EXPECT_EQ(responder.Texts(), QStringList{"Размер частей файла указан неверно!"});
     EXPECT_FALSE(Exists(folder / "movie.001"));
 }
 
 TEST_F(SplitCommandTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletion) {
     TForm1& form = StartWithMovie(10);
-    QLineEdit* field = form.ComboBox1->lineEdit();
+    QLineEdit* field = Controls(form).ComboBox1->lineEdit();
     struct Case {
         QString keys;
         QString text;
@@ -118,27 +119,27 @@ TEST_F(SplitCommandTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletio
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.toStdString());
         field->clear();
-        testing::TypeKeys(form.ComboBox1, c.keys);
+        testing::TypeKeys(Controls(form).ComboBox1, c.keys);
         EXPECT_EQ(field->text(), c.text);
     }
     // A digit after a whole preset, with only the caret there, is put after it.
     field->setText(QStringLiteral("10Мб."));
     field->end(false);
-    testing::TypeKeys(form.ComboBox1, QStringLiteral("5"));
+    testing::TypeKeys(Controls(form).ComboBox1, QStringLiteral("5"));
     EXPECT_EQ(field->text(), "10Мб.5");
     EXPECT_EQ(ResolvePartSize(field->text().toStdString()), 0);
 }
 
 TEST_F(SplitCommandTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
     TForm1& form = StartWithMovie(3 * 655360);
-    form.ComboBox1->setEditText(QStringLiteral("640Кб."));
+    Controls(form).ComboBox1->setEditText(QStringLiteral("640Кб."));
     testing::FaultySystemCalls calls;
     calls.diskSpace = 655360 + 1000;
     ScopedSystemCalls scope(calls);
     std::vector<WindowSeen> seen;
     responder.whileBoxShown = [&](const gui::ShownMessageBox&) { seen.push_back(Look(form)); };
 
-    form.Button1->click();
+    Controls(form).Button1->click();
 
     ASSERT_EQ(responder.boxes.size(), 1u);
     EXPECT_EQ(responder.boxes[0].text, "Stream write error.");
@@ -153,8 +154,8 @@ TEST_F(SplitCommandTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
 
 TEST_F(SplitCommandTest, AConversionErrorEndsTheCommandOverARestoredWindow) {
     TForm1& form = StartWithMovie(10);
-    form.ComboBox1->setEditText(QStringLiteral("10Мб"));
-    form.Button1->click();
+    Controls(form).ComboBox1->setEditText(QStringLiteral("10Мб"));
+    Controls(form).Button1->click();
     EXPECT_EQ(responder.Texts(), QStringList{"'10Мб' is not a valid integer value."});
     EXPECT_TRUE(Look(form).controlsEnabled);
     EXPECT_EQ(form.windowTitle(), kMainCaption);
@@ -162,10 +163,10 @@ TEST_F(SplitCommandTest, AConversionErrorEndsTheCommandOverARestoredWindow) {
 
 TEST_F(SplitCommandTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox) {
     TForm1& form = StartWithMovie(25000000);
-    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
         if (p == 40) form.close();  // the close box, while the split runs
     });
-    QTimer::singleShot(0, [&] { form.Button1->click(); });
+    QTimer::singleShot(0, [&] { Controls(form).Button1->click(); });
     EXPECT_EQ(application.Run(), 0);
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
@@ -175,18 +176,29 @@ TEST_F(SplitCommandTest, ANameThatIsNoValidUtf8StillNamesItsFile) {
     const std::string name = folder / "caf\xe9.avi";  // Latin-1, as an old disc may hold it
     WriteFile(name, "bytes");
     TForm1& form = Start(name);
-    form.Button1->click();
+    Controls(form).Button1->click();
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
     EXPECT_EQ(ReadFile(folder / "caf\xe9.001"), "bytes");
 }
 
-TEST_F(SplitCommandTest, TheOptionsStayUsableDuringASplit) {
+TEST_F(SplitCommandTest, ASplitAfterAJoinMovesTheBarAgainstAHundredAgain) {
     TForm1& form = StartWithMovie(25000000);
+    Controls(form).Button2->click();  // a join scales the bar to the files it lists: here 1
+    std::vector<int> maxima;
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet,
+                     [&](int) { maxima.push_back(Controls(form).ProgressBar1->Max()); });
+    Controls(form).Button1->click();
+    EXPECT_EQ(maxima, (std::vector<int>{100, 100, 100, 100, 100}));
+}
+
+TEST_F(SplitCommandTest, TheOptionsStayUsableDuringASplit) {
+    testing::WriteSparseFile(folder / "movie.avi", 25000000);
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
     bool usable = false;
-    QObject::connect(form.ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
-        if (p == 40) usable = form.CheckBox1->isEnabled() && form.CheckBox2->isEnabled();
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+        if (p == 40) usable = Controls(form).CheckBox1->isEnabled() && Controls(form).CheckBox2->isEnabled();
     });
-    form.Button1->click();
+    Controls(form).Button1->click();
     EXPECT_TRUE(usable);
 }
 

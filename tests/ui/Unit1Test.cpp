@@ -13,43 +13,44 @@
 #include <QTest>
 
 #include "platform/Paths.h"
-#include "platform/gui/Hint.h"
-#include "platform/gui/TComboBox.h"
-#include "platform/gui/TProgressBar.h"
-#include "platform/gui/TSpinEdit.h"
+#include "gui/Hint.h"
+#include "gui/TComboBox.h"
+#include "gui/TProgressBar.h"
+#include "gui/TSpinEdit.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace skarvel::ui {
 namespace {
 
+using testing::Controls;
 using testing::WriteFile;
 
 class Unit1Test : public ::testing::Test, protected testing::MainWindowFixture {};
 
 TEST_F(Unit1Test, StartedWithAFileShowsItAndItsSize) {
-    WriteFile(folder / "movie.avi", std::string(10000000, 'x'));
+    testing::WriteSparseFile(folder / "movie.avi", 10000000);
     TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
-    EXPECT_EQ(form.Edit1->text().toStdString(), folder / "movie.avi");
-    EXPECT_TRUE(form.Button1->isEnabled());
-    EXPECT_TRUE(form.Button2->isEnabled());
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (9,77 Мб)");
-    EXPECT_EQ(form.focusWidget(), form.Button1);
+    EXPECT_EQ(Controls(form).Edit1->text().toStdString(), folder / "movie.avi");
+    EXPECT_TRUE(Controls(form).Button1->isEnabled());
+    EXPECT_TRUE(Controls(form).Button2->isEnabled());
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (9,77 Мб)");
+    EXPECT_EQ(form.focusWidget(), Controls(form).Button1);
 }
 
 TEST_F(Unit1Test, APathThatNamesNoFileIsTakenAsItStands) {
     TForm1& form = Start(QStringLiteral("no such dir/with blanks.001"));
-    EXPECT_EQ(form.Edit1->text(), "no such dir/with blanks.001");
-    EXPECT_TRUE(form.Button1->isEnabled());
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (0,00 Кб)");
+    EXPECT_EQ(Controls(form).Edit1->text(), "no such dir/with blanks.001");
+    EXPECT_TRUE(Controls(form).Button1->isEnabled());
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (0,00 Кб)");
 }
 
 TEST_F(Unit1Test, StartedWithoutAFileTheCommandsWait) {
     TForm1& form = Start();
-    EXPECT_EQ(form.Edit1->text(), "");
-    EXPECT_FALSE(form.Button1->isEnabled());
-    EXPECT_FALSE(form.Button2->isEnabled());
-    EXPECT_EQ(form.GroupBox1->title(), "Выберите файл");
-    EXPECT_EQ(form.focusWidget(), form.Edit1);
+    EXPECT_EQ(Controls(form).Edit1->text(), "");
+    EXPECT_FALSE(Controls(form).Button1->isEnabled());
+    EXPECT_FALSE(Controls(form).Button2->isEnabled());
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выберите файл");
+    EXPECT_EQ(form.focusWidget(), Controls(form).Edit1);
 }
 
 TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
@@ -85,7 +86,7 @@ TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
         SCOPED_TRACE(control.name);
         const QWidget* widget = form.findChild<QWidget*>(QString::fromLatin1(control.name));
         ASSERT_NE(widget, nullptr);
-        if (qobject_cast<const QLabel*>(widget) != nullptr && widget != form.Label5) {
+        if (qobject_cast<const QLabel*>(widget) != nullptr && widget != Controls(form).Label5) {
             // Labels fit their text: the place holds, the width may grow.
             EXPECT_EQ(widget->pos(), control.geometry.topLeft());
             EXPECT_GE(widget->width(), control.geometry.width());
@@ -102,27 +103,27 @@ TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
         if (auto* spin = qobject_cast<const gui::TSpinEdit*>(widget)) text = spin->Text();
         EXPECT_EQ(text, control.text);
     }
-    EXPECT_TRUE(form.Edit1->isReadOnly());
-    EXPECT_EQ(form.ComboBox1->count(), 11);
-    EXPECT_EQ(form.ComboBox1->itemText(10), "4.7Гб.");
-    EXPECT_EQ(form.ComboBox2->count(), 12);
-    EXPECT_EQ(form.ComboBox2->itemText(11), "pdf");
-    EXPECT_EQ(form.ProgressBar1->Min(), 1);
-    EXPECT_EQ(form.ProgressBar1->Max(), 100);
-    EXPECT_EQ(form.ProgressBar1->Position(), 1);
-    EXPECT_EQ(gui::HintOf(form.Button3), "Выбор файла");
-    EXPECT_FALSE(form.CheckBox1->isChecked());
-    EXPECT_FALSE(form.CheckBox2->isChecked());
+    EXPECT_TRUE(Controls(form).Edit1->isReadOnly());
+    EXPECT_EQ(Controls(form).ComboBox1->count(), 11);
+    EXPECT_EQ(Controls(form).ComboBox1->itemText(10), "4.7Гб.");
+    EXPECT_EQ(Controls(form).ComboBox2->count(), 12);
+    EXPECT_EQ(Controls(form).ComboBox2->itemText(11), "pdf");
+    EXPECT_EQ(Controls(form).ProgressBar1->Min(), 1);
+    EXPECT_EQ(Controls(form).ProgressBar1->Max(), 100);
+    EXPECT_EQ(Controls(form).ProgressBar1->Position(), 1);
+    EXPECT_EQ(gui::HintOf(Controls(form).Button3), "Выбор файла");
+    EXPECT_FALSE(Controls(form).CheckBox1->isChecked());
+    EXPECT_FALSE(Controls(form).CheckBox2->isChecked());
 }
 
 TEST_F(Unit1Test, TabOrderRunsThroughTheGroupBoxesInTheirPlace) {
     TForm1& form = Start();
-    const std::vector<QWidget*> order = {form.Button1,   form.Button2,   form.Edit1,     form.Button3,
-                                         form.ComboBox1, form.ComboBox2, form.CheckBox1, form.CheckBox2,
-                                         form.SpinEdit1, form.Button4};
+    const std::vector<QWidget*> order = {Controls(form).Button1,   Controls(form).Button2,   Controls(form).Edit1,     Controls(form).Button3,
+                                         Controls(form).ComboBox1, Controls(form).ComboBox2, Controls(form).CheckBox1, Controls(form).CheckBox2,
+                                         Controls(form).SpinEdit1, Controls(form).Button4};
     // Walk the focus chain once round; a drop-down's or spin box's own field stands for it.
     std::vector<QWidget*> seen;
-    QWidget* widget = form.Button1;
+    QWidget* widget = Controls(form).Button1;
     do {
         for (QWidget* control : order) {
             if ((widget == control || widget->parentWidget() == control) &&
@@ -131,62 +132,62 @@ TEST_F(Unit1Test, TabOrderRunsThroughTheGroupBoxesInTheirPlace) {
             }
         }
         widget = widget->nextInFocusChain();
-    } while (widget != form.Button1);
+    } while (widget != Controls(form).Button1);
     EXPECT_EQ(seen, order);
 }
 
 TEST_F(Unit1Test, TheOptionsPanelGrowsAndShrinksByTwentyNinePixels) {
     TForm1& form = Start();
-    form.CheckBox1->setChecked(true);
+    Controls(form).CheckBox1->setChecked(true);
     const int expanded = form.height();
-    EXPECT_EQ(form.GroupBox2->height(), 137);
-    EXPECT_EQ(form.ProgressBar1->y(), 236);
-    EXPECT_EQ(form.Button4->y(), 190);
-    EXPECT_EQ(form.Label5->y(), 236);
-    form.CheckBox2->setChecked(true);
+    EXPECT_EQ(Controls(form).GroupBox2->height(), 137);
+    EXPECT_EQ(Controls(form).ProgressBar1->y(), 236);
+    EXPECT_EQ(Controls(form).Button4->y(), 190);
+    EXPECT_EQ(Controls(form).Label5->y(), 236);
+    Controls(form).CheckBox2->setChecked(true);
 
-    form.CheckBox1->setChecked(false);
+    Controls(form).CheckBox1->setChecked(false);
     EXPECT_EQ(expanded - form.height(), 29);
-    EXPECT_FALSE(form.CheckBox2->isChecked());
-    EXPECT_EQ(form.GroupBox2->height(), 108);
-    EXPECT_EQ(form.ProgressBar1->y(), 207);
-    EXPECT_EQ(form.Button4->y(), 161);
-    EXPECT_EQ(form.Label5->y(), 207);
+    EXPECT_FALSE(Controls(form).CheckBox2->isChecked());
+    EXPECT_EQ(Controls(form).GroupBox2->height(), 108);
+    EXPECT_EQ(Controls(form).ProgressBar1->y(), 207);
+    EXPECT_EQ(Controls(form).Button4->y(), 161);
+    EXPECT_EQ(Controls(form).Label5->y(), 207);
 }
 
 TEST_F(Unit1Test, TypingCompletesTheExtensionFromItsList) {
     TForm1& form = Start();
-    QLineEdit* field = form.ComboBox2->lineEdit();
+    QLineEdit* field = Controls(form).ComboBox2->lineEdit();
     field->clear();
     // Keys go to the box itself, as the platform delivers them.
-    testing::TypeKeys(form.ComboBox2, "m");
+    testing::TypeKeys(Controls(form).ComboBox2, "m");
     EXPECT_EQ(field->text(), "mpeg");
     EXPECT_EQ(field->selectedText(), "peg");
-    testing::TypeKeys(form.ComboBox2, "p3");
+    testing::TypeKeys(Controls(form).ComboBox2, "p3");
     EXPECT_EQ(field->text(), "mp3");
-    testing::TypeKeys(form.ComboBox2, "\b\bk");
+    testing::TypeKeys(Controls(form).ComboBox2, "\b\bk");
     EXPECT_EQ(field->text(), "mk");
     testing::TypeKeys(field, "ЖЖЖЖ");  // straight into the field too; at most five characters
     EXPECT_EQ(field->text(), "mkЖЖЖ");
 }
 
 TEST_F(Unit1Test, TheOpenDialogSetsTheFileItsSizeAndTheCurrentFolder) {
-    WriteFile(folder / "a.avi", std::string(1400000, 'a'));
+    testing::WriteSparseFile(folder / "a.avi", 1400000);
     TForm1& form = Start();
     responder.fileAnswers = {QString::fromStdString(folder / "a.avi"), QString(), QString::fromStdString(folder / "a.avi")};
-    form.Button3->click();
-    EXPECT_EQ(form.Edit1->text().toStdString(), folder / "a.avi");
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (1,37 Мб)");
+    Controls(form).Button3->click();
+    EXPECT_EQ(Controls(form).Edit1->text().toStdString(), folder / "a.avi");
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (1,37 Мб)");
     EXPECT_EQ(CurrentDirectory(), folder.Path().string());
-    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(Controls(form).Button1->isEnabled());
 
-    form.Button3->click();  // cancelled: nothing changes
-    EXPECT_EQ(form.Edit1->text().toStdString(), folder / "a.avi");
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (1,37 Мб)");
+    Controls(form).Button3->click();  // cancelled: nothing changes
+    EXPECT_EQ(Controls(form).Edit1->text().toStdString(), folder / "a.avi");
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (1,37 Мб)");
 
-    WriteFile(folder / "a.avi", std::string(655360, 'a'));
-    form.Button3->click();  // the same file again: the size is read anew
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (640,00 Кб)");
+    testing::WriteSparseFile(folder / "a.avi", 655360);
+    Controls(form).Button3->click();  // the same file again: the size is read anew
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (640,00 Кб)");
     EXPECT_EQ(responder.filePresets,
               (std::vector<QString>{QString(), QString::fromStdString(folder / "a.avi"),
                                     QString::fromStdString(folder / "a.avi")}));
@@ -195,27 +196,27 @@ TEST_F(Unit1Test, TheOpenDialogSetsTheFileItsSizeAndTheCurrentFolder) {
 TEST_F(Unit1Test, ATypedNameOfAFileThatDoesNotExistIsAccepted) {
     TForm1& form = Start();
     responder.fileAnswers = {QStringLiteral("/no/such/folder/movie.001")};
-    form.Button3->click();
-    EXPECT_EQ(form.Edit1->text(), "/no/such/folder/movie.001");
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (0,00 Кб)");
-    EXPECT_TRUE(form.Button2->isEnabled());
+    Controls(form).Button3->click();
+    EXPECT_EQ(Controls(form).Edit1->text(), "/no/such/folder/movie.001");
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (0,00 Кб)");
+    EXPECT_TRUE(Controls(form).Button2->isEnabled());
     EXPECT_TRUE(responder.boxes.empty());
 }
 
 TEST_F(Unit1Test, ANewLocaleChangesTheDecimalSeparator) {
-    WriteFile(folder / "movie.avi", std::string(10000000, 'x'));
+    testing::WriteSparseFile(folder / "movie.avi", 10000000);
     TForm1& form = Start();
     QLocale::setDefault(QLocale::c());
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(&form, &change);
     responder.fileAnswers = {QString::fromStdString(folder / "movie.avi")};
-    form.Button3->click();
-    EXPECT_EQ(form.GroupBox1->title(), "Выбраный файл: (9.77 Мб)");
+    Controls(form).Button3->click();
+    EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (9.77 Мб)");
 }
 
 TEST_F(Unit1Test, ExitAndTheCloseBoxEndTheProgram) {
     TForm1& form = Start();
-    QTimer::singleShot(0, [&] { form.Button4->click(); });
+    QTimer::singleShot(0, [&] { Controls(form).Button4->click(); });
     EXPECT_EQ(application.Run(), 0);
     EXPECT_TRUE(application.Terminated());
 }

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
-#include "platform/gui/WindowLook.h"
+#include "gui/WindowLook.h"
 #include "tests/support/GuiTesting.h"
 #include "tests/support/TempFolder.h"
 
@@ -73,13 +73,13 @@ TEST_F(Unit2Test, HasItsCaptionControlsAndTabOrder) {
 
 TEST_F(Unit2Test, ContinueClosesWithOneWhenThePartIsThere) {
     WriteFile(disk / "movie.002", "x");
-    prompt.Tag = 0;
+    prompt.SetResult(PromptResult::NoAnswer);
     ShowAndThen([&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &prompt);  // the main window waits
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
         prompt.Button2->click();
     });
-    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
     EXPECT_TRUE(responder.boxes.empty());
 }
 
@@ -91,11 +91,11 @@ TEST_F(Unit2Test, AMissingPartWarnsAndKeepsThePromptOpenUntilItAppears) {
         EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
         EXPECT_EQ(responder.boxes[0].owner, &prompt);
         EXPECT_TRUE(prompt.isVisible());
-        EXPECT_EQ(prompt.Tag, 0);
+        EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
         WriteFile(disk / "movie.002", "x");  // the other disk is in the drive now
         prompt.Button2->click();
     });
-    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
     EXPECT_EQ(responder.boxes.size(), 1u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(Unit2Test, AFolderTypedWithoutSlashWorksAndAHiddenPartDoesNotCount) {
         prompt.Edit1->setText(QString::fromStdString(disk / "films"));
         prompt.Button2->click();
     });
-    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
     EXPECT_EQ(prompt.FileListBox1.Directory(), std::filesystem::canonical(disk / "films").string());
 }
 
@@ -126,21 +126,21 @@ TEST_F(Unit2Test, AnEmptyOrUnusableFolderFieldCountsInTheRoot) {
             EXPECT_EQ(prompt.FileListBox1.Directory(), "/");
             prompt.Button1->click();
         });
-        EXPECT_EQ(prompt.Tag, 0);
+        EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
     }
 }
 
 TEST_F(Unit2Test, EscapeCancelsAndTheCloseBoxLeavesTheResult) {
-    prompt.Tag = 7;
+    prompt.SetResult(PromptResult::JoinCancelled);
     ShowAndThen([&] { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); });
-    EXPECT_EQ(prompt.Tag, 0);
+    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 
-    prompt.Tag = 0;
+    prompt.SetResult(PromptResult::NoAnswer);
     ShowAndThen([&] { prompt.close(); });
-    EXPECT_EQ(prompt.Tag, 0);
-    prompt.Tag = 7;
+    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
+    prompt.SetResult(PromptResult::JoinCancelled);
     ShowAndThen([&] { prompt.close(); });
-    EXPECT_EQ(prompt.Tag, 7);
+    EXPECT_EQ(prompt.Result(), PromptResult::JoinCancelled);
 }
 
 TEST_F(Unit2Test, EnterInTheFolderFieldActsAsContinue) {
@@ -149,17 +149,17 @@ TEST_F(Unit2Test, EnterInTheFolderFieldActsAsContinue) {
         prompt.Edit1->setFocus();
         QTest::keyClick(prompt.Edit1, Qt::Key_Return);
     });
-    EXPECT_EQ(prompt.Tag, 1);
+    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
 }
 
 TEST_F(Unit2Test, EnterPressesTheFocusedButton) {
     WriteFile(disk / "movie.002", "x");
-    prompt.Tag = 5;
+    prompt.SetResult(PromptResult::JoinCancelled);
     ShowAndThen([&] {
         prompt.Button1->setFocus();
         QTest::keyClick(prompt.Button1, Qt::Key_Return);
     });
-    EXPECT_EQ(prompt.Tag, 0);
+    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 }
 
 TEST_F(Unit2Test, BrowsingFillsTheFieldAndCancelKeepsIt) {
@@ -180,14 +180,14 @@ TEST_F(Unit2Test, OnceTheProgramIsAskedToEndAShowingEndsAtOnce) {
                 application.Terminate();  // while the prompt waits
             });
             EXPECT_FALSE(prompt.isVisible());
-            prompt.Tag = 0;
+            prompt.SetResult(PromptResult::NoAnswer);
             prompt.ShowModal();  // does not show at all now
             ran = true;
         });
     });
     application.Run();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(prompt.Tag, 0);
+    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 }
 
 TEST_F(Unit2Test, FirstShowingIsCentredOnTheMainWindowLaterOnesStayPut) {

@@ -1,4 +1,4 @@
-#include "platform/gui/WindowLook.h"
+#include "gui/WindowLook.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
-#include "platform/gui/TProgressBar.h"
+#include "gui/TProgressBar.h"
 
 #include <algorithm>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace skarvel::gui {
 

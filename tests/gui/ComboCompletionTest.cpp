@@ -1,25 +1,26 @@
-#include "platform/ComboCompletion.h"
+#include "gui/ComboCompletion.h"
 
 #include <gtest/gtest.h>
 
 #include "parts/Utf8.h"
-#include "split/PartSize.h"
 
 namespace skarvel {
 namespace {
 
-std::vector<std::u32string> PartSizeList() {
+std::vector<std::u32string> Decoded(std::initializer_list<const char*> entries) {
     std::vector<std::u32string> list;
-    for (const PartSizePreset& preset : kPartSizePresets) list.push_back(DecodeUtf8(preset.text));
+    for (const char* entry : entries) list.push_back(DecodeUtf8(entry));
     return list;
 }
 
+// The lists of the window's two drop-downs.
+std::vector<std::u32string> PartSizeList() {
+    return Decoded({"640Кб.", "1.4Мб.", "10Мб.", "100Мб.", "185Мб.", "640Мб.", "700Мб.", "800Мб.", "1.4Гб.",
+                    "3.0Гб.", "4.7Гб."});
+}
+
 std::vector<std::u32string> ExtensionList() {
-    std::vector<std::u32string> list;
-    for (const char* extension : {"avi", "wmv", "mpeg", "mp3", "wma", "wav", "exe", "txt", "doc", "rar", "zip", "pdf"}) {
-        list.push_back(DecodeUtf8(extension));
-    }
-    return list;
+    return Decoded({"avi", "wmv", "mpeg", "mp3", "wma", "wav", "exe", "txt", "doc", "rar", "zip", "pdf"});
 }
 
 struct TypingRow {

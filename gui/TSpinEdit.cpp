@@ -1,4 +1,4 @@
-#include "platform/gui/TSpinEdit.h"
+#include "gui/TSpinEdit.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
-#include "platform/gui/TApplication.h"
+#include "gui/TApplication.h"
 
 #include <QApplication>
 
 #include <cassert>
 
-#include "platform/Errors.h"
-#include "platform/gui/Dialogs.h"
+#include "base/Errors.h"
+#include "gui/Dialogs.h"
 
 namespace skarvel::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/TrayEject.h"
+#include "gui/TrayEject.h"
 
 #include <fcntl.h>
 #include <linux/cdrom.h>

@@ -1,9 +1,9 @@
-#include "platform/gui/TComboBox.h"
+#include "gui/TComboBox.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "platform/ComboCompletion.h"
+#include "gui/ComboCompletion.h"
 
 namespace skarvel::gui {
 namespace {

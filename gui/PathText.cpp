@@ -1,4 +1,4 @@
-#include "platform/gui/PathText.h"
+#include "gui/PathText.h"
 
 #include <QLineEdit>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "platform/ComboCompletion.h"
+#include "gui/ComboCompletion.h"
 
 #include "parts/Utf8.h"
 

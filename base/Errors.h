@@ -51,10 +51,15 @@ public:
     }
 };
 
-// A folder that cannot be entered, with the codes of the classic input/output errors.
+// A folder that cannot be entered: the input/output error with its code, 2 not found, 3 an
+// invalid name, 4 too many open files, 5 access denied.
 class EInOutError : public Exception {
 public:
-    explicit EInOutError(int code) : Exception(TextFor(code)), code_(code) {}
+    explicit EInOutError(int code) : EInOutError(code, TextFor(code)) {}
+    // A system error with no code of those four: "I/O error N", even where N is one of them.
+    static EInOutError OtherError(int errorNumber) {
+        return EInOutError(errorNumber, "I/O error " + std::to_string(errorNumber));
+    }
     int Code() const { return code_; }
 
     static std::string TextFor(int code) {
@@ -68,6 +73,8 @@ public:
     }
 
 private:
+    EInOutError(int code, const std::string& text) : Exception(text), code_(code) {}
+
     int code_;
 };
 

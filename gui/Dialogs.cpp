@@ -1,11 +1,11 @@
-#include "platform/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include "platform/gui/TApplication.h"
+#include "gui/TApplication.h"
 
 namespace skarvel::gui {
 namespace {

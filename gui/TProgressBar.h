@@ -1,5 +1,5 @@
 #pragma once
-// A progress bar with the classic control's range rules: minimum 1, maximum 100 at start;
+// A progress bar with these range rules: minimum 1, maximum 100 at start;
 // a position below the minimum shows empty and one above the maximum full, and it keeps the
 // position it was given; a maximum below the minimum is refused.
 

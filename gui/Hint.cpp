@@ -1,4 +1,4 @@
-#include "platform/gui/Hint.h"
+#include "gui/Hint.h"
 
 #include <QCursor>
 #include <QEvent>
