@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Report.h"
+
 namespace skarvel {
 
 class Exception : public std::runtime_error {
@@ -29,14 +31,24 @@ public:
         : Exception("Cannot create file \"" + std::string(path) + "\". " + std::string(reason)) {}
 };
 
+// Reading or writing an open file failed; `path` is absolute, `reason` what the system said.
 class EReadError : public Exception {
 public:
-    EReadError() : Exception("Stream read error") {}
+    EReadError(std::string_view path, std::string_view reason)
+        : Exception("Stream read error: \"" + std::string(path) + "\". " + std::string(reason)) {}
 };
 
 class EWriteError : public Exception {
 public:
-    EWriteError() : Exception("Stream write error") {}
+    EWriteError(std::string_view path, std::string_view reason)
+        : Exception("Stream write error: \"" + std::string(path) + "\". " + std::string(reason)) {}
+};
+
+// The user asked to stop a running command (the window closed, a signal). Not an error to
+// show: the command removes what it wrote and says so in its own way.
+class OperationStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return kStoppedText; }
 };
 
 // A text that does not convert to a number.

@@ -8,9 +8,14 @@ namespace skarvel {
 
 enum class ReportKind {
     Done,       // the information box; standard output and exit 0
-    Cancelled,  // the information box; the user stopped it at a question
-    Warning,    // the warning box; the program refused, nothing (more) was written
+    Cancelled,  // the information box; the user cancelled a question of the command
+    Warning,    // the warning box; the program refused, or found the result wrong
+    Declined,   // no box: the user said no to replacing a file, nothing was written
+    Stopped,    // no box: the user stopped the command, what it wrote is removed
 };
+
+// What a stopped command says, in the window and on the command line.
+inline constexpr const char* kStoppedText = "Операция прервана!";
 
 struct Report {
     ReportKind kind;

@@ -1,15 +1,23 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
+#include "platform/Confirmation.h"
 
 namespace skarvel::cli {
 
-// Each takes the arguments after the command's name and returns the exit code.
-int RunSplit(const std::vector<std::string>& arguments);
-int RunJoin(const std::vector<std::string>& arguments);
+// Each runs its command and returns the exit code.
+int RunSplit(const Invocation& invocation, StopSignals& signals);
+int RunJoin(const Invocation& invocation, StopSignals& signals);
 
-// Prints the usage; to standard output when asked for, else to standard error.
-int ShowUsage(bool asked);
+// A script answers the replace questions beforehand, with --force.
+class ForceOption final : public Confirmation {
+public:
+    explicit ForceOption(bool force) : force_(force) {}
+    bool Confirm(const std::string&) override { return force_; }
+
+private:
+    bool force_;
+};
 
 }  // namespace skarvel::cli

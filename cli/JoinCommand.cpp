@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
@@ -7,36 +5,11 @@
 #include "parts/SizeTexts.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FileSizeQuery.h"
-#include "platform/FileStream.h"
 
 namespace skarvel::cli {
 namespace {
 
-struct JoinArguments {
-    std::string firstPart;
-    std::string extension = "avi";
-    std::optional<std::string> targetFolder;
-};
-
-std::optional<JoinArguments> ParseJoinArguments(const std::vector<std::string>& arguments) {
-    JoinArguments parsed;
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--to") {
-            if (i + 1 >= arguments.size() || parsed.targetFolder) return std::nullopt;
-            parsed.targetFolder = arguments[++i];
-        } else {
-            positional.push_back(arguments[i]);
-        }
-    }
-    if (positional.empty() || positional.size() > 2 || (parsed.targetFolder && parsed.targetFolder->empty())) {
-        return std::nullopt;
-    }
-    parsed.firstPart = positional[0];
-    if (positional.size() > 1) parsed.extension = positional[1];
-    if (parsed.targetFolder && !parsed.targetFolder->ends_with('/')) parsed.targetFolder->push_back('/');
-    return parsed;
-}
+constexpr const char* kDefaultExtension = "avi";
 
 // The options as a script gives them: one folder of parts, the target folder when asked.
 class CommandLineOptions final : public JoinOptions {
@@ -67,23 +40,27 @@ private:
     TerminalLine line_;
 };
 
+JoinRequest RequestOf(const Invocation& invocation) {
+    JoinRequest request{invocation.operands[0], kDefaultExtension, ""};
+    if (invocation.operands.size() > 1) request.extension = invocation.operands[1];
+    if (invocation.targetFolder) {
+        request.targetFolder = *invocation.targetFolder;
+        if (!request.targetFolder.ends_with('/')) request.targetFolder.push_back('/');
+    }
+    return request;
+}
+
 }  // namespace
 
-int RunJoin(const std::vector<std::string>& arguments) {
-    const std::optional<JoinArguments> parsed = ParseJoinArguments(arguments);
-    if (!parsed) return ShowUsage(false);
-    // A script that names a first part that is not there learns so, rather than getting an
-    // empty joined file.
-    TFileStream::OpenForReading(parsed->firstPart).Close();
-
-    CommandLineOptions options(parsed->targetFolder.has_value());
+int RunJoin(const Invocation& invocation, StopSignals& signals) {
+    const JoinRequest request = RequestOf(invocation);
+    CommandLineOptions options(invocation.targetFolder.has_value());
     JoinShown shown;
-    NoMessages messages;
-    JoinFrontEnd frontEnd{options, shown, shown, messages};
-    const Report report =
-        RunJoinCommand({parsed->firstPart, parsed->extension, parsed->targetFolder.value_or("")}, frontEnd);
+    ForceOption force(invocation.force);
+    JoinFrontEnd frontEnd{options, shown, shown, signals, force};
+    const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
-    return PrintReport(report);
+    return PrintReport(report, invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

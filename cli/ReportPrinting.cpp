@@ -3,15 +3,26 @@
 #include <cstdio>
 
 #include "cli/ExitCodes.h"
+#include "cli/Usage.h"
 
 namespace skarvel::cli {
 
-int PrintReport(const Report& report) {
-    if (report.kind == ReportKind::Done) {
-        std::puts(report.text.c_str());
-        return kSucceeded;
+void PrintProblem(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str()); }
+
+int PrintReport(const Report& report, bool quiet, int stopSignal) {
+    switch (report.kind) {
+        case ReportKind::Done:
+            if (!quiet) std::puts(report.text.c_str());
+            return kSucceeded;
+        case ReportKind::Stopped:
+            PrintProblem(report.text);
+            return kStoppedBySignal + stopSignal;
+        case ReportKind::Cancelled:
+        case ReportKind::Warning:
+        case ReportKind::Declined:
+            break;
     }
-    std::fprintf(stderr, "%s\n", report.text.c_str());
+    PrintProblem(report.text);
     return kRefused;
 }
 

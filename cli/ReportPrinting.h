@@ -1,11 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include "base/Report.h"
 
 namespace skarvel::cli {
 
-// Prints what the command tells: the completion on standard output, anything else on
-// standard error. Returns the exit code of its kind.
-int PrintReport(const Report& report);
+// One line on standard error, after the program's name.
+void PrintProblem(const std::string& text);
+
+// Prints what the command tells: the completion on standard output (none when `quiet`),
+// anything else on standard error. Returns the exit code of its kind; a stopped command's is
+// that of the signal that stopped it.
+int PrintReport(const Report& report, bool quiet, int stopSignal);
 
 }  // namespace skarvel::cli

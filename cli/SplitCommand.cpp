@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
-#include "platform/MessageProcessor.h"
+#include "platform/Convert.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
 
@@ -18,17 +18,24 @@ private:
     TerminalLine line_;
 };
 
+SplitRequest RequestOf(const Invocation& invocation) {
+    const std::vector<std::string>& operands = invocation.operands;
+    SplitRequest request{operands[0], operands.size() > 1 ? operands[1] : std::string(kDefaultPartSizeText),
+                         PartSizeForms::CommandLine, std::nullopt};
+    if (invocation.parts) request.partCount = StrToInt(*invocation.parts);
+    return request;
+}
+
 }  // namespace
 
-int RunSplit(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || arguments.size() > 2) return ShowUsage(false);
-    const SplitRequest request{arguments[0],
-                               arguments.size() > 1 ? arguments[1] : std::string(kDefaultPartSizeText)};
+int RunSplit(const Invocation& invocation, StopSignals& signals) {
+    const SplitRequest request = RequestOf(invocation);
     PercentShown progress;
-    NoMessages messages;
-    const Report report = RunSplitCommand(request, progress, messages);
+    ForceOption force(invocation.force);
+    SplitFrontEnd frontEnd{progress, signals, force};
+    const Report report = RunSplitCommand(request, frontEnd);
     progress.Finish();
-    return PrintReport(report);
+    return PrintReport(report, invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

@@ -1,7 +1,9 @@
+#include "cli/Usage.h"
+
 #include <cstdio>
 
-#include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "version/Version.h"
 
 namespace skarvel::cli {
 
@@ -9,23 +11,48 @@ namespace {
 
 constexpr const char* kUsageText =
     "Использование:\n"
-    "  skarvel-cli split FILE [SIZE]\n"
-    "  skarvel-cli join FIRST_PART [EXT] [--to DIR]\n"
-    "  skarvel-cli --help\n"
+    "  skarvel-cli split [-f] [-q] [--no-manifest] [-n N] FILE [SIZE]\n"
+    "  skarvel-cli join [-f] [-q] [--to DIR] FIRST_PART [EXT]\n"
+    "  skarvel-cli verify [-q] FIRST_PART\n"
+    "  skarvel-cli -h | --help\n"
+    "  skarvel-cli --version\n"
     "\n"
-    "split  разрезает FILE на части FILE.001, FILE.002, ... рядом с ним.\n"
-    "       SIZE: 640Кб., 1.4Мб., 10Мб., 100Мб., 185Мб., 640Мб., 700Мб., 800Мб.,\n"
-    "       1.4Гб., 3.0Гб., 4.7Гб. или число килобайт по 1024 байта; по умолчанию 10Мб.\n"
-    "join   соединяет части, начиная с FIRST_PART (обычно .001), в один файл с\n"
-    "       расширением EXT (по умолчанию avi) рядом с частями или в папке DIR.\n"
+    "split   разрезает FILE на части FILE.001, FILE.002, ... рядом с ним и пишет после\n"
+    "        них файл контрольной суммы FILE.crc (имя, размер и CRC-32 исходного файла).\n"
+    "        SIZE: 640Кб., 1.4Мб., 10Мб., 100Мб., 185Мб., 640Мб., 700Мб., 800Мб.,\n"
+    "        1.4Гб., 3.0Гб., 4.7Гб., число килобайт по 1024 байта или число байт с\n"
+    "        K, M, G, T (по 1024), KB, MB, GB, TB (по 1000), KiB, MiB, GiB, TiB;\n"
+    "        по умолчанию 10Мб.\n"
+    "  -n, --parts N     N частей одного размера (последняя меньше) вместо SIZE\n"
+    "      --no-manifest без файла контрольной суммы\n"
+    "join    соединяет части, начиная с FIRST_PART (обычно .001), в один файл с\n"
+    "        расширением EXT рядом с частями; без EXT — под именем из файла\n"
+    "        контрольной суммы, если он есть, иначе с расширением avi. С файлом\n"
+    "        контрольной суммы проверяет части до записи и CRC-32 после неё.\n"
+    "      --to DIR      собранный файл в папку DIR\n"
+    "verify  проверяет части по файлу контрольной суммы, ничего не записывая.\n"
+    "  -f, --force       заменять существующие части или собранный файл\n"
+    "  -q, --quiet       без строки о завершении\n"
     "\n"
-    "Коды выхода: 0 готово, 1 предупреждение, 2 ошибка файла или числа, 64 неверный вызов.\n";
+    "Коды выхода: 0 готово, 1 предупреждение, 2 ошибка файла или числа, 64 неверный\n"
+    "вызов, 129, 130, 143 прервано сигналом SIGHUP, SIGINT, SIGTERM.\n";
 
 }  // namespace
 
-int ShowUsage(bool asked) {
-    std::fputs(kUsageText, asked ? stdout : stderr);
-    return asked ? kSucceeded : kUsage;
+int ShowHelp() {
+    std::fputs(kUsageText, stdout);
+    return kSucceeded;
+}
+
+int ShowVersion() {
+    std::printf("%s %s\n", kProgramName, SKARVEL_VERSION);
+    return kSucceeded;
+}
+
+int ShowUsageError(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName, what.c_str(),
+                 kProgramName);
+    return kUsage;
 }
 
 }  // namespace skarvel::cli

@@ -1,31 +1,55 @@
 // skarvel-cli: the splitter's engines for scripts. Each command prints the window's texts:
 // the outcome on standard output, warnings and errors on standard error.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
-#include <vector>
 
+#include "base/Errors.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
-#include "base/Errors.h"
+#include "cli/ReportPrinting.h"
+#include "cli/StopSignals.h"
+#include "cli/Usage.h"
+
+namespace {
+
+using namespace skarvel::cli;
+
+int Run(const Invocation& invocation) {
+    StopSignals signals;
+    switch (invocation.command) {
+        case Command::Help: return ShowHelp();
+        case Command::Version: return ShowVersion();
+        case Command::Split: return RunSplit(invocation, signals);
+        case Command::Join: return RunJoin(invocation, signals);
+        case Command::Verify: break;
+    }
+    return ShowUsageError("verify is not available");
+}
+
+// What reached standard output must have been written, as coreutils' programs make sure:
+// a full disk or a closed pipe behind it is an error of the run.
+int CheckStandardOutput(int exitCode) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return exitCode;
+    PrintProblem(std::string("write error: ") + std::strerror(errno));
+    return kPlatformError;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    using namespace skarvel::cli;
-    const std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty()) return ShowUsage(false);
-    for (const std::string& word : words) {
-        if (word == "--help" || word == "-h") return ShowUsage(true);
-    }
-    const std::string& command = words.front();
-    const std::vector<std::string> arguments(words.begin() + 1, words.end());
+    const auto parsed = ParseCommandLine(argc, argv);
+    if (const auto* wrong = std::get_if<UsageError>(&parsed)) return ShowUsageError(wrong->what);
+    int exitCode = kPlatformError;
     try {
-        if (command == "split") return RunSplit(arguments);
-        if (command == "join") return RunJoin(arguments);
-        return ShowUsage(false);
+        exitCode = Run(std::get<Invocation>(parsed));
     } catch (const std::exception& error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", skarvel::WithClosingFullStop(error.what()).c_str());
-        return kPlatformError;
+        PrintProblem(skarvel::WithClosingFullStop(error.what()));
     }
+    return CheckStandardOutput(exitCode);
 }

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "gui/TApplication.h"
+#include "gui/WindowLook.h"
 
 namespace skarvel::gui {
 namespace {
@@ -17,6 +19,7 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
         case MessageIcon::Information: return QMessageBox::Information;
         case MessageIcon::Warning: return QMessageBox::Warning;
         case MessageIcon::Stop: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -43,6 +46,21 @@ void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon) {
     QMessageBox shown(QtIcon(icon), box.title, text, QMessageBox::Ok, owner);
     shown.setWindowModality(Qt::ApplicationModal);
     shown.exec();
+}
+
+bool AskYesNo(QWidget* owner, const QString& text) {
+    const ShownMessageBox box{text, Application().Title(), MessageIcon::Question, owner};
+    // The busy state's cursor would tell the user to wait, not to answer.
+    const ScopedArrowCursor arrow;
+    if (responder != nullptr) return responder->AnswerQuestion(box);
+    QMessageBox shown(QMessageBox::Question, box.title, text, QMessageBox::NoButton, owner);
+    QPushButton* yes = shown.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = shown.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    shown.setDefaultButton(no);
+    shown.setEscapeButton(no);
+    shown.setWindowModality(Qt::ApplicationModal);
+    shown.exec();
+    return shown.clickedButton() == yes;
 }
 
 std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) {

@@ -9,7 +9,7 @@
 
 namespace skarvel::gui {
 
-enum class MessageIcon { Information, Warning, Stop };
+enum class MessageIcon { Information, Warning, Stop, Question };
 
 struct ShownMessageBox {
     QString text;
@@ -22,6 +22,8 @@ class DialogResponder {
 public:
     virtual ~DialogResponder() = default;
     virtual void AnswerMessageBox(const ShownMessageBox& box) = 0;
+    // Да (true) or Нет (false) to a question box.
+    virtual bool AnswerQuestion(const ShownMessageBox& box) = 0;
     // The folder picked, as the system gives it, or nothing for a cancel.
     virtual std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title) = 0;
     // The file chosen, or nothing for a cancel.
@@ -42,6 +44,10 @@ private:
 
 // A modal box with an OK button titled with the application's title.
 void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon);
+
+// A modal question with the buttons Да and Нет, Нет the default (also for Escape and the
+// close box), titled with the application's title; true for Да.
+bool AskYesNo(QWidget* owner, const QString& text);
 
 // The system's folder browser, starting at the desktop (or home). The chosen folder ends
 // in "/"; nothing when the user cancels.

@@ -34,6 +34,10 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // Asks the running command to stop at its next chance; it removes what it wrote.
+    void RequestStop() { stopRequested_ = true; }
+    bool StopRequested() const { return stopRequested_; }
+
     // Runs an event handler; an exception that leaves it is shown by HandleException.
     void Guarded(const std::function<void()>& handler);
     // The default exception handler: the stop box, titled with the application's title,
@@ -46,6 +50,7 @@ signals:
 private:
     QString title_;
     bool terminated_ = false;
+    bool stopRequested_ = false;
     int runningHandlers_ = 0;
 };
 
@@ -56,6 +61,7 @@ TApplication& Application();
 class ApplicationMessages final : public MessageProcessor {
 public:
     void ProcessMessages() override { Application().ProcessMessages(); }
+    bool StopRequested() const override { return Application().StopRequested(); }
 };
 
 // A slot that runs `handler` behind the default exception handler.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "join/NextDiskPrompt.h"
+#include "platform/Confirmation.h"
 #include "platform/MessageProcessor.h"
 #include "platform/ProgressIndicator.h"
 
@@ -39,6 +40,8 @@ struct JoinFrontEnd {
     ProgressIndicator& progress;
     SizeIndicator& sizeIndicator;
     MessageProcessor& messages;
+    // Asked before an existing joined file is replaced.
+    Confirmation& replaceJoined;
 };
 
 }  // namespace skarvel

@@ -2,6 +2,8 @@
 // How a join ends, and what the program tells of each ending, in the window and on the
 // command line alike.
 
+#include <string>
+
 #include "base/Report.h"
 
 namespace skarvel {
@@ -16,15 +18,15 @@ enum class JoinOutcome {
     Cancelled,
     // Nothing was created: the joined file would be one of the parts it reads.
     JoinedNameIsAPart,
+    // Nothing was written: the joined file exists and the user would not replace it.
+    Declined,
+    // The user stopped it; the joined file is removed.
+    Stopped,
 };
 
-inline Report JoinReport(JoinOutcome outcome) {
-    switch (outcome) {
-        case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText};
-        case JoinOutcome::Cancelled: return {ReportKind::Cancelled, kJoinCancelledText};
-        case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, kJoinedNameIsAPartText};
-    }
-    return {ReportKind::Warning, kJoinedNameIsAPartText};
-}
+// The question asked before an existing joined file is replaced.
+std::string JoinedFileExistsQuestion(const std::string& joinedPath);
+
+Report JoinReport(JoinOutcome outcome, const std::string& joinedPath);
 
 }  // namespace skarvel

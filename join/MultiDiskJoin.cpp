@@ -36,11 +36,13 @@ JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string
         ++k;
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
-        frontEnd.messages.ProcessMessages();
+        LetMessagesThrough(frontEnd.messages);
         current = PartName(current, k);
         if (options.PartTotal() >= k) {
             const std::optional<std::string> next = AskForPart(prompt, FileNameComponent(current), firstFolder);
             if (!next) {
+                // A close of the window while the prompt waits ends the question too.
+                StopWhenAsked(frontEnd.messages);
                 prompt.SetResult(PromptResult::JoinCancelled);
                 joined.Close();
                 return JoinOutcome::Cancelled;
@@ -48,7 +50,7 @@ JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string
             current = *next;
         }
         frontEnd.sizeIndicator.Refresh(joinedPath);
-        frontEnd.messages.ProcessMessages();
+        LetMessagesThrough(frontEnd.messages);
     }
     joined.Close();
     return JoinOutcome::Done;

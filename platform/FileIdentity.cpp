@@ -1,5 +1,8 @@
 #include "platform/FileIdentity.h"
 
+#include <climits>
+
+#include "parts/PathComponents.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 
@@ -9,6 +12,19 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     struct stat status {};
     if (Sys().Stat(path.c_str(), &status) != 0) return std::nullopt;
     return FileIdentity::Of(status);
+}
+
+std::string PathLedTo(const std::string& path) {
+    constexpr int kMostLinks = 40;  // as the kernel follows them
+    std::string current = path;
+    for (int links = 0; links < kMostLinks; ++links) {
+        char target[PATH_MAX];
+        const ssize_t length = Sys().Readlink(current.c_str(), target, sizeof target);
+        if (length < 0) return current;
+        const std::string next(target, static_cast<std::size_t>(length));
+        current = next.starts_with('/') ? next : FolderComponent(current) + next;
+    }
+    return current;
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {

@@ -22,6 +22,10 @@ struct FileIdentity {
 // The file the path leads to, links followed; nothing when it cannot be looked up.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// The path a name leads to once the links at its end are followed, whether or not the file
+// they lead to exists yet.
+std::string PathLedTo(const std::string& path);
+
 // Whether two paths name one file: the same identity where both can be looked up, else the
 // same absolute path (a file that is yet to be created).
 bool IsSameFile(const std::string& a, const std::string& b);

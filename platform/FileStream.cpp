@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -33,56 +34,89 @@ Holders HoldersOf(const FileIdentity& file) {
 int OpenRetryingInterrupts(const std::string& path, int flags, mode_t mode) {
     int fd = -1;
     do {
-        fd = Sys().Open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = Sys().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-struct stat StatusOf(int fd) {
+// What makes a file unfit for its use, as the system words it or in our own words; null
+// when it is fit. A folder keeps the system's own text.
+const char* UnfitForReading(mode_t mode) {
+    if (S_ISDIR(mode)) return nullptr;  // refused by its own errno once opened
+    if (S_ISREG(mode) || S_ISBLK(mode)) return nullptr;
+    return kNotARegularFileText;
+}
+
+const char* UnfitForWriting(mode_t mode) {
+    if (S_ISDIR(mode) || S_ISREG(mode)) return nullptr;
+    return kNotARegularFileText;
+}
+
+// The file a name holds now, links followed; nothing for a name that holds none yet.
+std::optional<mode_t> KindAt(const std::string& path) {
     struct stat status {};
-    if (Sys().Fstat(fd, &status) != 0) status = {};
-    return status;
+    if (Sys().Stat(path.c_str(), &status) != 0) return std::nullopt;
+    return status.st_mode;
+}
+
+// Why a descriptor just opened for reading may not become a stream; empty when it may.
+std::string ReadingRefusal(int fd, struct stat& status) {
+    if (Sys().Fstat(fd, &status) != 0) return SystemErrorText(errno);
+    if (S_ISDIR(status.st_mode)) return SystemErrorText(EISDIR);
+    if (const char* unfit = UnfitForReading(status.st_mode)) return unfit;
+    if (HoldersOf(FileIdentity::Of(status)).writers > 0) return kFileInUseText;
+    return {};
+}
+
+// The same for one just opened for writing, which is emptied here once it may be written.
+std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdentity>& alsoInUse) {
+    if (Sys().Fstat(fd, &status) != 0) return SystemErrorText(errno);
+    if (const char* unfit = UnfitForWriting(status.st_mode)) return unfit;
+    const FileIdentity identity = FileIdentity::Of(status);
+    const Holders holders = HoldersOf(identity);
+    if (holders.readers > 0 || holders.writers > 0 || alsoInUse.contains(identity)) return kFileInUseText;
+    // Only a file that holds something is truncated: on ext4 a truncation marks the file
+    // for allocation and write-back at its close, which a new file need not pay.
+    if (status.st_size > 0 && Sys().Ftruncate(fd, 0) != 0) return SystemErrorText(errno);
+    return {};
+}
+
+// Makes an accepted descriptor block again, as streams expect; a refused one is closed and
+// the refusal raised.
+void AdmitOrRefuse(int fd, std::string refusal, const std::function<void(std::string_view)>& refuse) {
+    if (refusal.empty() && Sys().Fcntl(fd, F_SETFL, 0) != 0) refusal = SystemErrorText(errno);
+    if (refusal.empty()) return;
+    Sys().Close(fd);
+    refuse(refusal);
 }
 
 }  // namespace
 
 TFileStream TFileStream::OpenForReading(const std::string& path) {
+    const auto refuse = [&](std::string_view reason) { throw EFOpenError(AbsolutePath(path), reason); };
+    // Looked at before it is opened: opening a FIFO would wait for a writer, and opening a
+    // device may act on it.
+    if (const std::optional<mode_t> kind = KindAt(path); kind && UnfitForReading(*kind)) {
+        refuse(UnfitForReading(*kind));
+    }
     const int fd = OpenRetryingInterrupts(path, O_RDONLY, 0);
-    if (fd < 0) throw EFOpenError(AbsolutePath(path), SystemErrorText(errno));
-    const struct stat status = StatusOf(fd);
-    const char* refusal = nullptr;
-    std::string reason;
-    if (S_ISDIR(status.st_mode)) {
-        reason = SystemErrorText(EISDIR);
-        refusal = reason.c_str();
-    } else if (HoldersOf(FileIdentity::Of(status)).writers > 0) {
-        refusal = kFileInUseText;
-    }
-    if (refusal != nullptr) {
-        Sys().Close(fd);
-        throw EFOpenError(AbsolutePath(path), refusal);
-    }
+    if (fd < 0) refuse(SystemErrorText(errno));
+    struct stat status {};
+    AdmitOrRefuse(fd, ReadingRefusal(fd, status), refuse);
     return TFileStream(fd, path, Access::Reading, FileIdentity::Of(status));
 }
 
-TFileStream TFileStream::Create(const std::string& path) {
+TFileStream TFileStream::Create(const std::string& path, const std::set<FileIdentity>& alsoInUse) {
+    const auto refuse = [&](std::string_view reason) { throw EFCreateError(AbsolutePath(path), reason); };
+    if (const std::optional<mode_t> kind = KindAt(path); kind && UnfitForWriting(*kind)) {
+        refuse(UnfitForWriting(*kind));
+    }
     // Opened without truncation first, so that a file this process reads is seen before
     // a single byte of it is lost.
     const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT, 0666);
-    if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
-    const struct stat status = StatusOf(fd);
-    const Holders holders = HoldersOf(FileIdentity::Of(status));
-    if (holders.readers > 0 || holders.writers > 0) {
-        Sys().Close(fd);
-        throw EFCreateError(AbsolutePath(path), kFileInUseText);
-    }
-    // Only a file that holds something is truncated: on ext4 a truncation marks the file
-    // for allocation and write-back at its close, which a new file need not pay.
-    if (S_ISREG(status.st_mode) && status.st_size > 0 && Sys().Ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        Sys().Close(fd);
-        throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
-    }
+    if (fd < 0) refuse(SystemErrorText(errno));
+    struct stat status {};
+    AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse), refuse);
     return TFileStream(fd, path, Access::Writing, FileIdentity::Of(status));
 }
 
@@ -130,13 +164,20 @@ void TFileStream::Close() {
     if (descriptor_ < 0) return;
     ForgetHolder();
     const int fd = std::exchange(descriptor_, -1);
-    if (Sys().Close(fd) != 0 && access_ == Access::Writing && errno != EINTR) throw EWriteError();
+    if (Sys().Close(fd) != 0 && access_ == Access::Writing && errno != EINTR) ThrowWriteError(errno);
 }
+
+void TFileStream::ThrowReadError(int error) const { throw EReadError(AbsolutePath(path_), SystemErrorText(error)); }
+
+void TFileStream::ThrowWriteError(int error) const { throw EWriteError(AbsolutePath(path_), SystemErrorText(error)); }
 
 std::int64_t TFileStream::Size() const {
     struct stat status {};
-    if (Sys().Fstat(descriptor_, &status) != 0) throw EReadError();
-    return status.st_size;
+    if (Sys().Fstat(descriptor_, &status) != 0) ThrowReadError(errno);
+    if (!S_ISBLK(status.st_mode)) return status.st_size;
+    std::uint64_t size = 0;
+    if (Sys().BlockDeviceSize(descriptor_, &size) != 0) ThrowReadError(errno);
+    return static_cast<std::int64_t>(size);
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
@@ -145,10 +186,23 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     while (done < count) {
         const ssize_t got = Sys().Read(descriptor_, bytes + done, count - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw EReadError();
+        if (got < 0) ThrowReadError(errno);
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
         position_ += got;
+    }
+    return done;
+}
+
+std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = Sys().Pread(descriptor_, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ThrowReadError(errno);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
     }
     return done;
 }
@@ -159,7 +213,8 @@ void TFileStream::WriteBuffer(const void* buffer, std::size_t count) {
     while (done < count) {
         const ssize_t put = Sys().Write(descriptor_, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw EWriteError();
+        // A write that takes nothing makes no progress: the disk has no room left.
+        if (put <= 0) ThrowWriteError(put < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(put);
         position_ += put;
     }

@@ -1,25 +1,34 @@
 #pragma once
 // A file held open by the program, with the share rule kept by this process: a file that it
 // reads cannot be created anew (that would truncate it), and a file that it writes cannot be
-// opened for reading. The same file means the same device and inode, so hard and symbolic
-// links are caught too. Sizes and positions are 64-bit.
+// opened for reading. The same file means the same identity, so hard and symbolic links are
+// caught too. Sizes and positions are 64-bit.
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/FileIdentity.h"
 
 namespace skarvel {
 
+// The system's text for a file that this process already holds.
+inline constexpr const char* kFileInUseText = "Файл уже используется";
+// The text for a name that holds a FIFO, a socket or a device where a file is wanted.
+inline constexpr const char* kNotARegularFileText = "Not a regular file";
+
 class TFileStream {
 public:
-    // Opens an existing file for reading; others may read it too but not write it.
-    // Raises 'Cannot open file "%s". %s'.
+    // Opens an existing file for reading; others may read it too but not write it. A block
+    // device is read like a file of its real size; a FIFO, socket or character device is
+    // refused without waiting on it. Raises 'Cannot open file "%s". %s'.
     static TFileStream OpenForReading(const std::string& path);
     // Creates the file anew, replacing one of that name, for reading and writing, shared
-    // with nobody. Raises 'Cannot create file "%s". %s'.
-    static TFileStream Create(const std::string& path);
+    // with nobody. `alsoInUse` names files that count as held although no stream holds
+    // them now (the parts a split has already written). A name that holds anything but a
+    // regular file is refused. Raises 'Cannot create file "%s". %s'.
+    static TFileStream Create(const std::string& path, const std::set<FileIdentity>& alsoInUse = {});
 
     TFileStream(TFileStream&& other) noexcept;
     TFileStream& operator=(TFileStream&& other) noexcept;
@@ -29,17 +38,25 @@ public:
     ~TFileStream();
 
     const std::string& Path() const { return path_; }
+    FileIdentity Identity() const { return identity_; }
     std::int64_t Size() const;
     std::int64_t Position() const { return position_; }
 
-    // Reads up to `count` bytes; fewer only at the end of the file.
+    // Reads up to `count` bytes; fewer only at the end of the file. Raises "Stream read error".
     std::size_t Read(void* buffer, std::size_t count);
+    // Reads up to `count` bytes at `offset` without moving the position; fewer only at the
+    // end of the file. Safe to call from another thread while the stream is copied.
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
     // Writes all `count` bytes, completing short writes, or raises "Stream write error".
     void WriteBuffer(const void* buffer, std::size_t count);
 
     // Closes the file; a written file that fails to close raises "Stream write error".
     void Close();
     bool IsOpen() const { return descriptor_ >= 0; }
+
+    // The errors of this stream, naming its file and the system's reason.
+    [[noreturn]] void ThrowReadError(int error) const;
+    [[noreturn]] void ThrowWriteError(int error) const;
 
 private:
     enum class Access { Reading, Writing };
@@ -55,8 +72,5 @@ private:
 
     friend class StreamCopier;
 };
-
-// The system's text for a file that this process already holds.
-inline constexpr const char* kFileInUseText = "Файл уже используется";
 
 }  // namespace skarvel

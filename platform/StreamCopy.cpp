@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/Errors.h"
+#include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 
 namespace skarvel {
@@ -27,6 +28,9 @@ bool DeclinesThisWay(int error) {
     return error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS ||
            error == EBADF;
 }
+
+// A source shorter than the bytes asked of it: it shrank while it was read.
+constexpr const char* kEndedEarlyText = "Unexpected end of file";
 
 // The errors that can only come from the write side.
 bool IsWriteFailure(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
@@ -61,7 +65,7 @@ private:
                                   : Sys().SendFile(target_.descriptor_, source_.descriptor_, wanted);
         if (moved < 0) {
             if (errno == EINTR) return 0;
-            if (IsWriteFailure(errno)) throw EWriteError();
+            if (IsWriteFailure(errno)) target_.ThrowWriteError(errno);
             // Declined, the next way is tried; any other error (a damaged disc, say) the
             // buffer meets again on its own read or write, and names that side.
             way_ = DeclinesThisWay(errno) && way_ == Way::CopyFileRange ? Way::SendFile : Way::ThroughBuffer;
@@ -83,7 +87,7 @@ private:
         const std::size_t wanted = static_cast<std::size_t>(
             std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyBufferSize)));
         const std::size_t got = source_.Read(buffer_.get(), wanted);
-        if (got == 0) throw EReadError();
+        if (got == 0) throw EReadError(AbsolutePath(source_.Path()), kEndedEarlyText);
         target_.WriteBuffer(buffer_.get(), got);
         return got;
     }
@@ -104,9 +108,10 @@ private:
 
     void LetMessagesThroughWhenDue() {
         if (pacing_.messages == nullptr) return;
+        StopWhenAsked(*pacing_.messages);
         const auto now = Clock::now();
         if (now - lastMessages_ < pacing_.interval) return;
-        pacing_.messages->ProcessMessages();
+        LetMessagesThrough(*pacing_.messages);
         lastMessages_ = Clock::now();
     }
 

@@ -17,7 +17,8 @@ namespace skarvel {
 inline constexpr std::size_t kCopyBufferSize = 61440;
 
 struct CopyPacing {
-    // Given the chance to process pending messages during the copy; may be null.
+    // Given the chance to process pending messages during the copy, and asked after every
+    // transfer whether to stop (OperationStopped); may be null.
     MessageProcessor* messages = nullptr;
     // How long the copy may run before it lets the messages through again. Each single
     // transfer is kept short, so the window answers within well under 100 ms.

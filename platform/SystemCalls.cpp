@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
@@ -33,8 +35,13 @@ ssize_t SystemCalls::CopyFileRange(int in, int out, std::size_t count) {
 ssize_t SystemCalls::SendFile(int out, int in, std::size_t count) {
     return ::sendfile(out, in, nullptr, count);
 }
+ssize_t SystemCalls::Pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    return ::pread(fd, buffer, count, offset);
+}
 int SystemCalls::Fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int SystemCalls::Fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+int SystemCalls::BlockDeviceSize(int fd, std::uint64_t* size) { return ::ioctl(fd, BLKGETSIZE64, size); }
 int SystemCalls::Stat(const char* path, struct stat* status) { return ::stat(path, status); }
 int SystemCalls::Lstat(const char* path, struct stat* status) { return ::lstat(path, status); }
 
@@ -47,6 +54,11 @@ int SystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names
 }
 
 int SystemCalls::Chdir(const char* path) { return ::chdir(path); }
+ssize_t SystemCalls::Readlink(const char* path, char* buffer, std::size_t size) {
+    return ::readlink(path, buffer, size);
+}
+int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
+int SystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 
 int SystemCalls::Glob(const char* pattern, std::vector<std::string>& matches) {
     glob_t found{};

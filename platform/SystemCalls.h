@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,21 @@ public:
     // Both use and advance the descriptors' own offsets.
     virtual ssize_t CopyFileRange(int in, int out, std::size_t count);
     virtual ssize_t SendFile(int out, int in, std::size_t count);
+    virtual ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset);
     virtual int Fstat(int fd, struct stat* status);
     virtual int Ftruncate(int fd, off_t length);
+    virtual int Fcntl(int fd, int command, int argument);
+    // A block device's size in bytes (BLKGETSIZE64).
+    virtual int BlockDeviceSize(int fd, std::uint64_t* size);
     // Follows links; Lstat looks at a link itself.
     virtual int Stat(const char* path, struct stat* status);
     virtual int Lstat(const char* path, struct stat* status);
     // The names in a folder, "." and ".." included, in the order the system gives them.
     virtual int ReadDirectory(const char* path, std::vector<std::string>& names);
     virtual int Chdir(const char* path);
+    virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+    virtual int Unlink(const char* path);
+    virtual int Rename(const char* from, const char* to);
     // The paths that a glob(3) pattern matches, sorted; 0, or -1 when nothing matches.
     virtual int Glob(const char* pattern, std::vector<std::string>& matches);
 };

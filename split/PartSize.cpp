@@ -1,5 +1,7 @@
 #include "split/PartSize.h"
 
+#include <optional>
+
 #include "platform/Convert.h"
 
 namespace skarvel {
@@ -14,7 +16,50 @@ bool ContainsAUnit(std::string_view text) {
     return false;
 }
 
+struct Multiplier {
+    std::string_view suffix;
+    std::int64_t bytes;
+};
+
+constexpr std::int64_t kKibi = 1024, kKilo = 1000;
+constexpr Multiplier kMultipliers[] = {
+    {"K", kKibi}, {"k", kKibi}, {"KiB", kKibi}, {"kiB", kKibi}, {"KB", kKilo}, {"kB", kKilo},
+    {"M", kKibi * kKibi}, {"m", kKibi * kKibi}, {"MiB", kKibi * kKibi}, {"miB", kKibi * kKibi},
+    {"MB", kKilo * kKilo}, {"mB", kKilo * kKilo},
+    {"G", kKibi * kKibi * kKibi}, {"GiB", kKibi * kKibi * kKibi}, {"GB", kKilo * kKilo * kKilo},
+    {"T", kKibi * kKibi * kKibi * kKibi}, {"TiB", kKibi * kKibi * kKibi * kKibi},
+    {"TB", kKilo * kKilo * kKilo * kKilo},
+};
+
+// The bytes of "<digits><suffix>", nothing for a text of another form, 0 when it does not fit.
+std::optional<std::int64_t> BytesWithSuffix(std::string_view text) {
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos) return std::nullopt;
+    const std::string_view suffix = text.substr(digits);
+    for (const Multiplier& multiplier : kMultipliers) {
+        if (suffix != multiplier.suffix) continue;
+        std::int64_t count = 0;
+        for (char c : text.substr(0, digits)) {
+            if (__builtin_mul_overflow(count, 10, &count) || __builtin_add_overflow(count, c - '0', &count)) return 0;
+        }
+        std::int64_t bytes = 0;
+        if (__builtin_mul_overflow(count, multiplier.bytes, &bytes)) return 0;
+        return bytes;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::int64_t ResolveCommandLinePartSize(std::string_view text) {
+    if (const std::optional<std::int64_t> bytes = BytesWithSuffix(text)) return *bytes;
+    return ResolvePartSize(text);
+}
+
+std::int64_t PartSizeForCount(std::int64_t sourceSize, std::int64_t partCount) {
+    if (partCount < 1 || sourceSize < 0) return 0;
+    return sourceSize / partCount + 1;
+}
 
 std::int64_t ResolvePartSize(std::string_view text) {
     std::int64_t typedKilobytes = 0;

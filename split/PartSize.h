@@ -34,4 +34,14 @@ inline constexpr std::string_view kDefaultPartSizeText = "10Мб.";
 // "'%s' is not a valid integer value".
 std::int64_t ResolvePartSize(std::string_view text);
 
+// As ResolvePartSize, and also a count of bytes with a suffix as `split -b` reads them: K, M,
+// G, T (k and m too) for powers of 1024, with "B" after them for powers of 1000, with "iB"
+// for powers of 1024 again ("10M", "10MB", "10MiB"). A count too large for 64 bits gives 0.
+std::int64_t ResolveCommandLinePartSize(std::string_view text);
+
+// The part size that cuts `sourceSize` bytes into `partCount` parts of one size, the last
+// smaller: one byte more than an even share, so that no empty part follows. A source of
+// fewer than partCount × (partCount − 1) bytes may give fewer parts. 0 for a count below 1.
+std::int64_t PartSizeForCount(std::int64_t sourceSize, std::int64_t partCount);
+
 }  // namespace skarvel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Confirmation.h"
 #include "platform/MessageProcessor.h"
 #include "platform/ProgressIndicator.h"
 #include "split/SplitOutcome.h"
@@ -19,10 +20,18 @@ inline constexpr std::int64_t kMostParts = 65535;
 // the count would exceed kMostParts.
 std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t partSize);
 
+// What a split needs of the front end that runs it. The progress goes to 0 first, then to
+// the percentage read after each part, against a maximum of 100.
+struct SplitFrontEnd {
+    ProgressIndicator& progress;
+    MessageProcessor& messages;
+    // Asked once before parts of the source's name are written over.
+    Confirmation& replaceParts;
+};
+
 // Writes parts of `partSize` bytes, the last one with the rest, which is empty when the size
-// divides the file exactly. The progress goes to 0 first, then to the percentage read after
-// each part. Platform errors leave as exceptions, the parts written before staying on disk.
-SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, ProgressIndicator& progress,
-                   MessageProcessor& messages);
+// divides the file exactly. Platform errors leave as exceptions, the parts written before
+// staying on disk; a stop asked for through the messages removes every part of this run.
+SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd);
 
 }  // namespace skarvel

@@ -2,6 +2,8 @@
 // How a split ends, and what the program tells of each ending, in the window and on the
 // command line alike.
 
+#include <string>
+
 #include "base/Report.h"
 
 namespace skarvel {
@@ -14,11 +16,15 @@ enum class SplitOutcome {
     // Nothing was written: the size is not above 0, or it would take more parts than the
     // part counter holds.
     PartSizeInvalid,
+    // Nothing was written: parts of that name exist and the user would not replace them.
+    Declined,
+    // The user stopped it; the parts it wrote are removed.
+    Stopped,
 };
 
-inline Report SplitReport(SplitOutcome outcome) {
-    if (outcome == SplitOutcome::Done) return {ReportKind::Done, kSplitDoneText};
-    return {ReportKind::Warning, kPartSizeInvalidText};
-}
+// The question asked before parts of the source's name are written over.
+std::string PartsExistQuestion(const std::string& sourcePath);
+
+Report SplitReport(SplitOutcome outcome, const std::string& sourcePath);
 
 }  // namespace skarvel

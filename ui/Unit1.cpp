@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -82,7 +83,10 @@ using gui::GuardedSlot;
 // (the bar empty, the size indicator cleared) before the error is shown.
 class TForm1::BusyState {
 public:
-    BusyState(TForm1& form, const QString& caption) : form_(form) { form_.EnterBusyState(caption); }
+    BusyState(TForm1& form, const QString& caption) : form_(form) {
+        form_.EnterBusyState(caption);
+        form_.commandRunning_ = true;
+    }
     ~BusyState() {
         if (!busy_) return;
         Leave();
@@ -94,6 +98,7 @@ public:
 
     void Leave() {
         form_.LeaveBusyState();
+        form_.commandRunning_ = false;
         busy_ = false;
     }
 
@@ -174,6 +179,7 @@ void TForm1::CreateOptionsPanel() {
     Label4 = NewLabel(GroupBox2, "Label4", QStringLiteral("Кол-во част.:"), {225, 113, 65, 13});
     SpinEdit1 = Named(new gui::TSpinEdit(GroupBox2, 1, 999, 3), "SpinEdit1");
     SpinEdit1->setGeometry(296, 108, 43, 22);
+    ShowSecondOptionsRow(false);
 }
 
 std::vector<QWidget*> TForm1::TabOrder() const {
@@ -216,8 +222,8 @@ void TForm1::Button1Click() {
     BusyState busy(*this, QStringLiteral("Skarvel - разрезка файла"));
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
-    const Report report =
-        RunSplitCommand({gui::PathText(Edit1), ComboBox1->currentText().toStdString()}, *ProgressBar1, messages);
+    SplitFrontEnd frontEnd{*ProgressBar1, messages, *this};
+    const Report report = RunSplitCommand({gui::PathText(Edit1), ComboBox1->currentText().toStdString()}, frontEnd);
     busy.Leave();
     ShowReport(report);
     ProgressBar1->SetPosition(0);
@@ -226,30 +232,33 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
     targetJoinedPath_.clear();
     form2_->SetResult(PromptResult::NoAnswer);
-    if (CheckBox1->isChecked()) ChooseTargetFolder();
+    // A cancelled folder choice ends the command: nothing is joined, nothing said.
+    if (CheckBox1->isChecked() && !ChooseTargetFolder()) return;
 
     BusyState busy(*this, QStringLiteral("Skarvel - сборка файла"));
     Application().ProcessMessages();
     const std::string firstPart = gui::PathText(Edit1);
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
-    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages};
+    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this};
     const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
 
     busy.Leave();
     Label5->clear();
-    // A refused join wrote nothing: the bar stays empty behind its warning.
-    ProgressBar1->SetPosition(report.kind == ReportKind::Warning ? 0 : ProgressBar1->Max());
+    // A join that ran shows the bar full behind its box; one that was refused, declined or
+    // stopped leaves it empty.
+    const bool ran = report.kind == ReportKind::Done || report.kind == ReportKind::Cancelled;
+    ProgressBar1->SetPosition(ran ? ProgressBar1->Max() : 0);
     ShowReport(report);
     ProgressBar1->SetPosition(0);
 }
 
-// A cancelled choice keeps the folder chosen before.
 bool TForm1::ChooseTargetFolder() {
     const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите папку для сохранения файла:"));
-    if (folder) targetFolder_ = gui::ToPath(*folder);
+    if (!folder) return false;
+    targetFolder_ = gui::ToPath(*folder);
     targetJoinedPath_ = InTargetFolder(targetFolder_, gui::PathText(Edit1));
-    return folder.has_value();
+    return true;
 }
 
 // The parts' folder and everything of their name in it give the progress bar its scale.
@@ -260,7 +269,9 @@ void TForm1::ScaleProgressToParts(const std::string& firstPart) {
     ProgressBar1->SetMaximum(FileListBox1.Count());
 }
 
+// A declined or stopped command was the user's own choice: no box tells of it.
 void TForm1::ShowReport(const Report& report) {
+    if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
     gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
@@ -271,6 +282,10 @@ bool TForm1::SeparateFolder() const { return CheckBox1->isChecked(); }
 NextDiskPrompt* TForm1::SeveralDisks() const { return CheckBox2->isChecked() ? form2_ : nullptr; }
 
 int TForm1::PartTotal() const { return SpinEdit1->Value(); }
+
+bool TForm1::Confirm(const std::string& question) {
+    return gui::AskYesNo(this, QString::fromStdString(question));
+}
 
 // Built anew from the fields on every refresh, whatever the join was given.
 void TForm1::Refresh(const std::string&) {
@@ -301,18 +316,26 @@ void TForm1::Edit1Change() {
 
 void TForm1::CheckBox1Click() {
     if (CheckBox1->isChecked()) {
+        ShowSecondOptionsRow(true);
         GroupBox2->resize(GroupBox2->width(), 137);
         SetOuterHeight(kExpandedOuterHeight);
         ProgressBar1->move(ProgressBar1->x(), 236);
         Button4->move(Button4->x(), 190);
     } else {
         CheckBox2->setChecked(false);
+        ShowSecondOptionsRow(false);
         GroupBox2->resize(GroupBox2->width(), 108);
         SetOuterHeight(kCollapsedOuterHeight);
         ProgressBar1->move(ProgressBar1->x(), 207);
         Button4->move(Button4->x(), 161);
     }
     Label5->move(Label5->x(), ProgressBar1->y());
+}
+
+// The second row lies below the collapsed panel's edge; hidden, it also takes no focus, so
+// that neither Tab nor Space reaches an option the user cannot see.
+void TForm1::ShowSecondOptionsRow(bool shown) {
+    for (QWidget* control : std::initializer_list<QWidget*>{CheckBox2, Label4, SpinEdit1}) control->setVisible(shown);
 }
 
 void TForm1::Button4Click() { close(); }
@@ -323,8 +346,13 @@ void TForm1::ComboBox1KeyPress(char32_t& key) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // The program ends when control is back in the message loop, after a running command.
+    // The program ends when control is back in the message loop, after a running command;
+    // asked to, the command stops first and removes what it wrote.
     event->ignore();
+    if (commandRunning_ && !Application().Terminated() &&
+        gui::AskYesNo(this, QStringLiteral("Прервать операцию?"))) {
+        Application().RequestStop();
+    }
     Application().Terminate();
 }
 
@@ -339,6 +367,26 @@ void TForm1::showEvent(QShowEvent* event) {
     shownBefore_ = true;
     CentreOnScreen();
     FocusFirstControl();
+}
+
+// The window manager frames the window after it is shown; once the frame is known the
+// window is centred again by its outer size.
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (centredInFrame_ || !shownBefore_ || frameGeometry().size() == geometry().size()) return;
+    centredInFrame_ = true;
+    CentreOnScreen();
+}
+
+// Enter presses the button that has the focus, as Space does.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button != nullptr && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::FocusFirstControl() {

@@ -35,7 +35,7 @@ inline const QString kMainCaption = QStringLiteral("Skarvel - Разрезать
 
 // The commands reach the window's options and size indicator through the join's small
 // interfaces, which the window implements; the controls stay its own.
-class TForm1 : public QWidget, private JoinOptions, private SizeIndicator {
+class TForm1 : public QWidget, private JoinOptions, private SizeIndicator, private Confirmation {
     Q_OBJECT
 
 public:
@@ -60,6 +60,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class BusyState;
@@ -69,6 +71,8 @@ private:
     NextDiskPrompt* SeveralDisks() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
+    // Confirmation: the questions before parts or a joined file are replaced.
+    bool Confirm(const std::string& question) override;
 
     void CreateControls();
     void CreateOptionsPanel();
@@ -85,6 +89,7 @@ private:
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
     void ShowReport(const Report& report);
+    void ShowSecondOptionsRow(bool shown);
 
     QPushButton* Button1;
     QPushButton* Button2;
@@ -116,6 +121,9 @@ private:
     std::string targetFolder_;
     std::string targetJoinedPath_;
     bool shownBefore_ = false;
+    // Until the window manager has framed the window, its centre is a guess.
+    bool centredInFrame_ = false;
+    bool commandRunning_ = false;
 };
 
 }  // namespace skarvel::ui

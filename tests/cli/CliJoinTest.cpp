@@ -54,26 +54,33 @@ TEST_F(CliJoinTest, AJoinedNameEqualToAPartIsAWarning) {
     WriteFile(folder / "a.002", "two");
     const ProgramResult result = Cli({"join", "a.001", "002"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Имя собираемого файла совпадает с именем одной из частей!\n");
+    EXPECT_EQ(result.err, "skarvel-cli: Имя собираемого файла совпадает с именем одной из частей!\n");
     EXPECT_EQ(ReadFile(folder / "a.002"), "two");
 }
 
-TEST_F(CliJoinTest, PlatformErrorsExitTwoAndUsageSixtyFour) {
+TEST_F(CliJoinTest, AnExistingJoinedFileIsReplacedOnlyWithForce) {
+    WriteFile(folder / "a.001", "new");
+    WriteFile(folder / "a.avi", "keep me");
+    const ProgramResult refused = Cli({"join", "a.001"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "skarvel-cli: Файл a.avi уже существует. Заменить?\n");
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "keep me");
+    EXPECT_EQ(Cli({"join", "-f", "a.001"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "new");
+}
+
+TEST_F(CliJoinTest, PlatformErrorsExitTwo) {
     ProgramResult missing = Cli({"join", "none.001"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_EQ(missing.err, "Cannot open file \"" + (folder / "none.001") + "\". No such file or directory.\n");
+    EXPECT_EQ(missing.err,
+              "skarvel-cli: Cannot open file \"" + (folder / "none.001") + "\". No such file or directory.\n");
     EXPECT_FALSE(Exists(folder / "none.avi"));
 
     WriteFile(folder / "a.001", "one");
     ProgramResult noFolder = Cli({"join", "a.001", "--to", "nowhere"});
     EXPECT_EQ(noFolder.exitCode, 2);
-    EXPECT_EQ(noFolder.err, "Cannot create file \"" + (folder / "nowhere/a.avi") + "\". No such file or directory.\n");
-
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"join"}, {"join", "a.001", "avi", "extra"}, {"join", "a.001", "--to"},
-          {"join", "a.001", "--to", "x", "--to", "y"}}) {
-        EXPECT_EQ(Cli(arguments).exitCode, 64);
-    }
+    EXPECT_EQ(noFolder.err, "skarvel-cli: Cannot create file \"" + (folder / "nowhere/a.avi") +
+                                "\". No such file or directory.\n");
 }
 
 }  // namespace

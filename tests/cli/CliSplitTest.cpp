@@ -51,10 +51,10 @@ TEST_F(CliSplitTest, AnInvalidSizeIsAWarningAndWritesNothing) {
     WriteFile(folder / "movie.avi", "abc");
     for (const char* size : {"0", "000", "", "50Мб.", "-1"}) {
         SCOPED_TRACE(size);
-        const ProgramResult result = Cli({"split", "movie.avi", size});
+        const ProgramResult result = Cli({"split", "movie.avi", "--", size});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Размер частей файла указан неверно!\n");
+        EXPECT_EQ(result.err, "skarvel-cli: Размер частей файла указан неверно!\n");
         EXPECT_FALSE(Exists(folder / "movie.001"));
     }
 }
@@ -66,11 +66,12 @@ TEST_F(CliSplitTest, PlatformErrorsGetTheFullStopRuleAndExitTwo) {
         std::string err;
     };
     const Case cases[] = {
-        {{"split", "movie.avi", "10Мб"}, "'10Мб' is not a valid integer value.\n"},
+        {{"split", "movie.avi", "10Мб"}, "skarvel-cli: '10Мб' is not a valid integer value.\n"},
+        {{"split", "movie.avi", "-n", "three"}, "skarvel-cli: 'three' is not a valid integer value.\n"},
         {{"split", "missing.avi"},
-         "Cannot open file \"" + (folder / "missing.avi") + "\". No such file or directory.\n"},
+         "skarvel-cli: Cannot open file \"" + (folder / "missing.avi") + "\". No such file or directory.\n"},
         {{"split", "name.001", "1"},
-         "Cannot create file \"" + (folder / "name.001") + "\". Файл уже используется.\n"},
+         "skarvel-cli: Cannot create file \"" + (folder / "name.001") + "\". Файл уже используется.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -81,16 +82,79 @@ TEST_F(CliSplitTest, PlatformErrorsGetTheFullStopRuleAndExitTwo) {
     EXPECT_EQ(ReadFile(folder / "name.001"), "keep me");
 }
 
-TEST_F(CliSplitTest, WrongUsageExitsSixtyFourAndHelpZero) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"split"}, {"split", "a", "b", "c"}, {"cut", "a"}}) {
-        const ProgramResult result = Cli(arguments);
-        EXPECT_EQ(result.exitCode, 64);
-        EXPECT_NE(result.err.find("skarvel-cli split FILE [SIZE]"), std::string::npos);
+// The sizes a script may give: the box's texts, bytes with split -b's suffixes, a count of parts.
+TEST_F(CliSplitTest, SizesInEveryFormGiveTheirParts) {
+    testing::WriteSparseFile(folder / "data", 3000000);
+    struct Case {
+        std::vector<std::string> size;
+        std::vector<std::uintmax_t> parts;
+    };
+    const Case cases[] = {
+        {{"1.4Мб."}, {1400000, 1400000, 200000}},
+        {{"1024"}, {1048576, 1048576, 902848}},
+        {{"1M"}, {1048576, 1048576, 902848}},
+        {{"1MiB"}, {1048576, 1048576, 902848}},
+        {{"1MB"}, {1000000, 1000000, 1000000, 0}},
+        {{"1000k"}, {1024000, 1024000, 952000}},
+        {{"1000kB"}, {1000000, 1000000, 1000000, 0}},
+        {{"-n", "3"}, {1000001, 1000001, 999998}},
+        {{"--parts=2"}, {1500001, 1499999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.front());
+        std::vector<std::string> arguments{"split", "-f", "data"};
+        arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+        ASSERT_EQ(Cli(arguments).exitCode, 0);
+        std::vector<std::uintmax_t> sizes;
+        for (int k = 1; Exists(folder / ("data.00" + std::to_string(k))); ++k) {
+            sizes.push_back(std::filesystem::file_size(folder / ("data.00" + std::to_string(k))));
+        }
+        EXPECT_EQ(sizes, c.parts);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            if (entry.path().filename() != "data") std::filesystem::remove(entry.path());
+        }
     }
-    const ProgramResult help = Cli({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("skarvel-cli join FIRST_PART [EXT] [--to DIR]"), std::string::npos);
+}
+
+TEST_F(CliSplitTest, SizesThatCannotWorkAreTheInvalidSizeWarning) {
+    testing::WriteSparseFile(folder / "movie.avi", 1000000);
+    for (const std::vector<std::string>& size :
+         {std::vector<std::string>{"0M"}, {"99999999999T"}, {"-n", "0"}, {"-n", "70000"}}) {
+        SCOPED_TRACE(size.back());
+        std::vector<std::string> arguments{"split", "movie.avi"};
+        arguments.insert(arguments.end(), size.begin(), size.end());
+        const ProgramResult result = Cli(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "skarvel-cli: Размер частей файла указан неверно!\n");
+    }
+    EXPECT_FALSE(Exists(folder / "movie.001"));
+}
+
+TEST_F(CliSplitTest, ExistingPartsAreReplacedOnlyWithForce) {
+    WriteFile(folder / "movie.avi", "new");
+    WriteFile(folder / "movie.001", "old part");
+    const ProgramResult refused = Cli({"split", "movie.avi"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "skarvel-cli: Части файла movie.avi уже существуют. Заменить?\n");
+    EXPECT_EQ(ReadFile(folder / "movie.001"), "old part");
+
+    const ProgramResult forced = Cli({"split", "--force", "--quiet", "movie.avi"});
+    EXPECT_EQ(forced.exitCode, 0);
+    EXPECT_EQ(forced.out, "");  // quiet: no completion line
+    EXPECT_EQ(ReadFile(folder / "movie.001"), "new");
+}
+
+TEST_F(CliSplitTest, AFileNamedLikeAnOptionIsSplitAfterTheEndOfOptions) {
+    WriteFile(folder / "-x.bin", "dash");
+    EXPECT_EQ(Cli({"split", "--", "-x.bin"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "-x.001"), "dash");
+}
+
+TEST_F(CliSplitTest, AnOutputThatCannotBeWrittenIsAnError) {
+    WriteFile(folder / "movie.avi", "abc");
+    const ProgramResult result = Cli({"split", "movie.avi"}, "/dev/full");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "skarvel-cli: write error: No space left on device\n");
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ TEST_F(JoinEngineTest, StopsAtTheFirstMissingNumberAndEmptyPartsAddNothing) {
     EXPECT_EQ(ReadFile(folder / "a.avi"), "onethree");
 }
 
-TEST_F(JoinEngineTest, AFirstPartThatVanishedGivesAnEmptyJoinedFile) {
-    EXPECT_EQ(JoinA(), JoinOutcome::Done);
-    EXPECT_EQ(ReadFile(folder / "a.avi"), "");
+TEST_F(JoinEngineTest, AFirstPartThatVanishedIsTheOpenErrorAndCreatesNothing) {
+    WriteFile(folder / "a.002", "2");
+    EXPECT_THROW(JoinA(), EFOpenError);
+    EXPECT_FALSE(Exists(folder / "a.avi"));
     EXPECT_TRUE(scripted.progress.positions.empty());
 }
 
@@ -78,6 +79,27 @@ TEST_F(JoinEngineTest, OldHiddenAndReadOnlyPartsCountLikeAnyOther) {
     JoinFrontEnd frontEnd = scripted.FrontEnd();
     Join(folder / ".b.001", folder / ".b.avi", "", frontEnd);
     EXPECT_EQ(ReadFile(folder / ".b.avi"), "hidden,dated 1975,read-only");
+}
+
+TEST_F(JoinEngineTest, AnExistingJoinedFileIsReplacedOnlyWhenTheUserSaysSo) {
+    WriteFile(folder / "a.001", "new");
+    WriteFile(folder / "a.avi", "keep me");
+    scripted.replaceJoined.answers = {false};
+    EXPECT_EQ(JoinA(), JoinOutcome::Declined);
+    EXPECT_EQ(scripted.replaceJoined.questions, std::vector<std::string>{"Файл a.avi уже существует. Заменить?"});
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "keep me");
+    EXPECT_EQ(JoinA(), JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "new");
+}
+
+TEST_F(JoinEngineTest, AStopRemovesTheJoinedFileAndKeepsTheParts) {
+    WriteFile(folder / "a.001", "one,");
+    WriteFile(folder / "a.002", "two,");
+    WriteFile(folder / "a.003", "three");
+    scripted.messages.stopAfter = 1;
+    EXPECT_EQ(JoinA(), JoinOutcome::Stopped);
+    EXPECT_FALSE(Exists(folder / "a.avi"));
+    EXPECT_EQ(ReadFile(folder / "a.002"), "two,");
 }
 
 TEST_F(JoinEngineTest, TheSeparateFolderOptionPutsTheFileThere) {
@@ -142,7 +164,7 @@ TEST_F(JoinEngineTest, APartThatCannotBeOpenedEndsTheJoinKeepingWhatWasJoined) {
     WriteFile(folder / "a.001", "first");
     WriteFile(folder / "a.002", "second");
     testing::FaultySystemCalls calls;
-    calls.failOpenForReadingNumber = 2;
+    calls.failOpenForReadingNumber = 3;  // the first part is looked at once before the join
     ScopedSystemCalls scope(calls);
     try {
         JoinA();
@@ -192,7 +214,9 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
         WriteFile(folder / "movie.bin", content);
         testing::RecordingProgress progress;
         NoMessages none;
-        Split(folder / "movie.bin", 61440, progress, none);
+        testing::ScriptedConfirmation replace;
+        SplitFrontEnd splitting{progress, none, replace};
+        Split(folder / "movie.bin", 61440, splitting);
         JoinFrontEnd frontEnd = scripted.FrontEnd();
         Join(folder / "movie.001", folder / "movie.avi", "", frontEnd);
         EXPECT_EQ(ReadFile(folder / "movie.avi"), content);

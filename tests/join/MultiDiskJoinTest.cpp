@@ -100,7 +100,7 @@ TEST_F(MultiDiskJoinTest, NoPassesBelowOneButTheJoinedFileIsCreated) {
 TEST_F(MultiDiskJoinTest, AMissingFirstPartIsTheOpenError) {
     std::filesystem::remove(disk / "E/movie.001");
     EXPECT_THROW(JoinMovie({2}), EFOpenError);
-    EXPECT_EQ(Joined(), "");
+    EXPECT_FALSE(testing::Exists(disk / "out/movie.avi"));
 }
 
 TEST_F(MultiDiskJoinTest, AnErrorWhilePreparingAQuestionEndsTheJoinAndReleasesTheFile) {

@@ -119,14 +119,28 @@ TEST_F(FileStreamTest, FailuresOfReadWriteAndCloseHaveTheirTexts) {
 
     TFileStream reading = TFileStream::OpenForReading(folder / "a");
     char buffer[8];
-    EXPECT_EQ(MessageOf([&] { reading.Read(buffer, 3); }), "Stream read error");
+    EXPECT_EQ(MessageOf([&] { reading.Read(buffer, 3); }),
+              "Stream read error: \"" + (folder / "a") + "\". Input/output error");
     EXPECT_EQ(reading.Read(buffer, 8), 3u);  // fewer only at the end
 
     TFileStream writing = TFileStream::Create(folder / "b");
-    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("x", 1); }), "Stream write error");
+    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("x", 1); }),
+              "Stream write error: \"" + (folder / "b") + "\". Input/output error");
     calls.diskSpace = 2;
-    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("xyz", 3); }), "Stream write error");
+    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("xyz", 3); }),
+              "Stream write error: \"" + (folder / "b") + "\". No space left on device");
     EXPECT_EQ(ReadFile(folder / "b"), "xy");  // as far as it got
+}
+
+// A part too large for a FAT32 stick: the text says so.
+TEST_F(FileStreamTest, AWriteErrorGivesTheSystemsReason) {
+    FaultySystemCalls calls;
+    calls.failWriteNumber = 1;
+    calls.writeError = EFBIG;
+    skarvel::ScopedSystemCalls scope(calls);
+    TFileStream writing = TFileStream::Create(folder / "movie.003");
+    EXPECT_EQ(MessageOf([&] { writing.WriteBuffer("x", 1); }),
+              "Stream write error: \"" + (folder / "movie.003") + "\". File too large");
 }
 
 TEST_F(FileStreamTest, AFailedCloseOfAWrittenFileIsAWriteError) {
@@ -134,7 +148,8 @@ TEST_F(FileStreamTest, AFailedCloseOfAWrittenFileIsAWriteError) {
     calls.failCloseNumber = 1;
     skarvel::ScopedSystemCalls scope(calls);
     TFileStream written = TFileStream::Create(folder / "d");
-    EXPECT_EQ(MessageOf([&] { written.Close(); }), "Stream write error");
+    EXPECT_EQ(MessageOf([&] { written.Close(); }),
+              "Stream write error: \"" + (folder / "d") + "\". Input/output error");
     EXPECT_FALSE(written.IsOpen());
     EXPECT_NO_THROW(TFileStream::Create(folder / "d").Close());  // the share table let it go
 }

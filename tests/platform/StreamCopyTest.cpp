@@ -126,8 +126,9 @@ TEST(StreamCopy, AnInKernelFailureIsNamedByTheSideThatFails) {
         bool readFails;
         std::string text;
     };
-    for (const Case& c : {Case{EIO, true, "Stream read error"}, Case{ENOSPC, false, "Stream write error"},
-                          Case{EIO, false, ""}}) {
+    const std::string readError = "Stream read error: \"" + (folder / "source") + "\". Input/output error";
+    const std::string writeError = "Stream write error: \"" + (folder / "target") + "\". No space left on device";
+    for (const Case& c : {Case{EIO, true, readError}, Case{ENOSPC, false, writeError}, Case{EIO, false, ""}}) {
         SCOPED_TRACE(c.text);
         FaultySystemCalls calls;
         calls.kernelCopyError = c.kernelError;
@@ -160,7 +161,7 @@ TEST_P(CopyFault, ASourceThatEndsEarlyIsAReadError) {
         CopyStream(source, target, 100001);
         FAIL() << "no error";
     } catch (const EReadError& error) {
-        EXPECT_STREQ(error.what(), "Stream read error");
+        EXPECT_EQ(error.Message(), "Stream read error: \"" + (folder / "source") + "\". Unexpected end of file");
     }
     target.Close();
     EXPECT_EQ(ReadFile(folder / "target"), content);
@@ -179,7 +180,7 @@ TEST_P(CopyFault, AFullDiskIsAWriteErrorWithTheBytesThatFitted) {
         CopyStream(source, target, source.Size());
         FAIL() << "no error";
     } catch (const EWriteError& error) {
-        EXPECT_STREQ(error.what(), "Stream write error");
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "target") + "\". No space left on device");
     }
     target.Close();
     EXPECT_EQ(ReadFile(folder / "target"), content.substr(0, 123457));

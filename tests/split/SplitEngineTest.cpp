@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "parts/PartNames.h"
 #include "base/Errors.h"
@@ -27,7 +30,7 @@ protected:
     // Splits folder/movie.avi holding `content` and returns the outcome.
     SplitOutcome SplitMovie(const std::string& content, std::int64_t partSize) {
         WriteFile(folder / "movie.avi", content);
-        return Split(folder / "movie.avi", partSize, progress, messages);
+        return Split(folder / "movie.avi", partSize, frontEnd);
     }
 
     // The names and contents of movie.001, movie.002, ... as long as they exist.
@@ -43,6 +46,8 @@ protected:
     TempFolder folder;
     RecordingProgress progress;
     CountingMessages messages;
+    testing::ScriptedConfirmation replaceParts;
+    SplitFrontEnd frontEnd{progress, messages, replaceParts};
 };
 
 TEST_F(SplitEngineTest, TwoAndAHalfPartsGiveTwoFullAndAHalfPart) {
@@ -60,6 +65,42 @@ TEST_F(SplitEngineTest, AnExactMultipleEndsWithAnEmptyPart) {
     SplitMovie(content, 65536);
     EXPECT_EQ(Parts(), (std::vector<std::string>{content.substr(0, 65536), content.substr(65536), ""}));
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 50, 100, 100}));
+}
+
+// Halves go to the even neighbour: 12.5 gives 12, 37.5 gives 38.
+TEST_F(SplitEngineTest, TheProgressRoundsHalvesToEven) {
+    SplitMovie("12345678", 1);
+    EXPECT_EQ(progress.positions, (std::vector<int>{0, 12, 25, 38, 50, 62, 75, 88, 100, 100}));
+}
+
+TEST_F(SplitEngineTest, ExistingPartsAreReplacedOnlyWhenTheUserSaysSo) {
+    WriteFile(folder / "movie.002", "older part");
+    replaceParts.answers = {false};
+    EXPECT_EQ(SplitMovie(PatternBytes(3000), 1024), SplitOutcome::Declined);
+    EXPECT_EQ(replaceParts.questions, std::vector<std::string>{"Части файла movie.avi уже существуют. Заменить?"});
+    EXPECT_FALSE(Exists(folder / "movie.001"));
+    EXPECT_EQ(ReadFile(folder / "movie.002"), "older part");
+
+    replaceParts.answers = {true};
+    EXPECT_EQ(SplitMovie(PatternBytes(3000), 1024), SplitOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.002"), PatternBytes(3000).substr(1024, 1024));
+    // Parts beyond those this split writes are no reason to ask.
+    replaceParts.questions.clear();
+    std::filesystem::remove_all(folder / "movie.001");
+    std::filesystem::remove_all(folder / "movie.002");
+    std::filesystem::remove_all(folder / "movie.003");
+    EXPECT_EQ(SplitMovie("x", 1024), SplitOutcome::Done);
+    EXPECT_TRUE(replaceParts.questions.empty());
+}
+
+TEST_F(SplitEngineTest, AStopRemovesThePartsOfThisRunOnly) {
+    WriteFile(folder / "movie.001", "older, replaced");
+    WriteFile(folder / "movie.009", "older, beyond this split");
+    messages.stopAfter = 2;  // asked during the second part
+    EXPECT_EQ(SplitMovie(PatternBytes(5000), 1024), SplitOutcome::Stopped);
+    for (const char* gone : {"movie.001", "movie.002", "movie.003"}) EXPECT_FALSE(Exists(folder / gone)) << gone;
+    EXPECT_EQ(ReadFile(folder / "movie.009"), "older, beyond this split");
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), PatternBytes(5000));
 }
 
 TEST_F(SplitEngineTest, ASourceSmallerThanThePartIsCopiedWhole) {
@@ -103,7 +144,7 @@ TEST_F(SplitEngineTest, ASourceNamedLikeItsFirstPartIsLeftUnchanged) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "name.001", content);
     try {
-        Split(folder / "name.001", 1024, progress, messages);
+        Split(folder / "name.001", 1024, frontEnd);
         FAIL() << "no error";
     } catch (const EFCreateError& error) {
         EXPECT_EQ(error.Message(), "Cannot create file \"" + (folder / "name.001") + "\". Файл уже используется");
@@ -115,13 +156,13 @@ TEST_F(SplitEngineTest, ALaterPartLinkedToTheSourceIsNeverTruncated) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "movie.avi", content);
     std::filesystem::create_symlink(folder / "movie.avi", folder / "movie.003");
-    EXPECT_THROW(Split(folder / "movie.avi", 1024, progress, messages), EFCreateError);
+    EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(1024, 1024));
 }
 
 TEST_F(SplitEngineTest, AMissingSourceIsAnOpenErrorAfterTheBarWentToZero) {
-    EXPECT_THROW(Split(folder / "none.avi", 1024, progress, messages), EFOpenError);
+    EXPECT_THROW(Split(folder / "none.avi", 1024, frontEnd), EFOpenError);
     EXPECT_EQ(progress.positions, (std::vector<int>{0}));
     EXPECT_FALSE(Exists(folder / "none.001"));
 }
@@ -133,6 +174,41 @@ TEST_F(SplitEngineTest, SizesThatCannotWorkAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(SplitMovie(PatternBytes(65535), partSize), SplitOutcome::PartSizeInvalid);
         EXPECT_FALSE(Exists(folder / "movie.001"));
     }
+}
+
+// A loop device over an image stands for a partition, to be cut into parts.
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::string& image) {
+        const std::string command = "losetup --find --show '" + image + "' 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> output(::popen(command.c_str(), "r"), ::pclose);
+        char line[256] = {};
+        if (output && std::fgets(line, sizeof line, output.get()) != nullptr) device_ = line;
+        while (!device_.empty() && device_.back() == '\n') device_.pop_back();
+    }
+    ~LoopDevice() {
+        if (!device_.empty()) std::system(("losetup --detach '" + device_ + "'").c_str());
+    }
+    const std::string& Device() const { return device_; }
+
+private:
+    std::string device_;
+};
+
+TEST_F(SplitEngineTest, ABlockDeviceIsSplitByItsRealSize) {
+    const std::string image = PatternBytes(3 * 1024 * 1024 + 512);  // whole sectors
+    WriteFile(folder / "disk.img", image);
+    const LoopDevice loop(folder / "disk.img");
+    if (loop.Device().empty()) GTEST_SKIP() << "no loop device could be set up here (it needs root and loop support)";
+    // Through a link in the folder, so that the parts are written there and not in /dev.
+    std::filesystem::create_symlink(loop.Device(), folder / "partition");
+    EXPECT_EQ(Split(folder / "partition", 1024 * 1024, frontEnd), SplitOutcome::Done);
+    std::string joined;
+    for (const char* part : {"partition.001", "partition.002", "partition.003", "partition.004"}) {
+        joined += ReadFile(folder / part);
+    }
+    EXPECT_EQ(joined, image);
+    EXPECT_EQ(std::filesystem::file_size(folder / "partition.004"), 512u);
 }
 
 TEST(SplitPartCount, CountsTheRestAsAPartAndStopsAtTheCounterLimit) {
@@ -153,10 +229,10 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     calls.diskSpace = 100000 + 30000;  // the first part, and 30000 bytes of the second
     ScopedSystemCalls scope(calls);
     try {
-        Split(folder / "movie.avi", 100000, progress, messages);
+        Split(folder / "movie.avi", 100000, frontEnd);
         FAIL() << "no error";
     } catch (const EWriteError& error) {
-        EXPECT_STREQ(error.what(), "Stream write error");
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". No space left on device");
     }
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 100000));
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(100000, 30000));
@@ -170,7 +246,7 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     testing::FaultySystemCalls calls;
     calls.failCreateNumber = 2;
     ScopedSystemCalls scope(calls);
-    EXPECT_THROW(Split(folder / "movie.avi", 1024, progress, messages), EFCreateError);
+    EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 1024));
     EXPECT_FALSE(Exists(folder / "movie.002"));
     // The source was released: it can be created anew.

@@ -13,10 +13,14 @@ namespace skarvel::testing {
 
 class CliFixture : public ::testing::Test {
 protected:
-    ProgramResult Cli(const std::vector<std::string>& arguments) {
+    static std::vector<std::string> CommandLine(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv{SKARVEL_CLI_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, folder.Path().string());
+        return argv;
+    }
+
+    ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& standardOutput = "") {
+        return RunProgram(CommandLine(arguments), folder.Path().string(), standardOutput);
     }
 
     TempFolder folder;

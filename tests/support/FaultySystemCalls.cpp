@@ -55,7 +55,7 @@ ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) 
     if (Interrupted("write")) return -1;
     writeSizes.push_back(count);
     if (++writes_ == failWriteNumber) {
-        errno = EIO;
+        errno = writeError;
         return -1;
     }
     return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
@@ -91,6 +91,14 @@ int FaultySystemCalls::Ftruncate(int fd, off_t length) {
         return -1;
     }
     return SystemCalls::Ftruncate(fd, length);
+}
+
+int FaultySystemCalls::Fstat(int fd, struct stat* status) {
+    if (++fstats_ == failFstatNumber) {
+        errno = EIO;
+        return -1;
+    }
+    return SystemCalls::Fstat(fd, status);
 }
 
 int FaultySystemCalls::Stat(const char* path, struct stat* status) {

@@ -24,6 +24,7 @@ public:
     std::optional<int> failOpenForReadingNumber;  // fails with EACCES
     std::optional<int> failReadNumber;
     std::optional<int> failWriteNumber;
+    int writeError = EIO;
     // Bytes that all writes together may put on disk before it reports ENOSPC.
     std::optional<std::int64_t> diskSpace;
     bool declineCopyFileRange = false;
@@ -31,6 +32,7 @@ public:
     bool declineSendFile = false;
     std::optional<int> failCloseNumber;  // that close reports EIO, after closing
     std::optional<int> ftruncateError;
+    std::optional<int> failFstatNumber;  // fails with EIO
     // The first open, read, write, copy_file_range and sendfile are each interrupted once
     // (EINTR) before they do anything, as a signal would.
     bool interruptOnce = false;
@@ -51,6 +53,7 @@ public:
     ssize_t CopyFileRange(int in, int out, std::size_t count) override;
     ssize_t SendFile(int out, int in, std::size_t count) override;
     int Ftruncate(int fd, off_t length) override;
+    int Fstat(int fd, struct stat* status) override;
     int Stat(const char* path, struct stat* status) override;
     int Lstat(const char* path, struct stat* status) override;
     int ReadDirectory(const char* path, std::vector<std::string>& names) override;
@@ -70,6 +73,7 @@ private:
     int reads_ = 0;
     int writes_ = 0;
     int closes_ = 0;
+    int fstats_ = 0;
     std::set<std::string> interrupted_;
 };
 

@@ -19,6 +19,14 @@ void RecordingResponder::AnswerMessageBox(const gui::ShownMessageBox& box) {
     if (whileBoxShown) whileBoxShown(box);
 }
 
+bool RecordingResponder::AnswerQuestion(const gui::ShownMessageBox& box) {
+    questions.push_back(box);
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.erase(questionAnswers.begin());
+    return answer;
+}
+
 std::optional<QString> RecordingResponder::AnswerFolderBrowser(QWidget* owner, const QString& title) {
     folderTitles.push_back(title);
     folderOwners.push_back(owner);
@@ -28,6 +36,12 @@ std::optional<QString> RecordingResponder::AnswerFolderBrowser(QWidget* owner, c
 std::optional<QString> RecordingResponder::AnswerOpenDialog(QWidget*, const QString& presetFile) {
     filePresets.push_back(presetFile);
     return TakeAnswer(fileAnswers);
+}
+
+QStringList RecordingResponder::QuestionTexts() const {
+    QStringList texts;
+    for (const auto& question : questions) texts << question.text;
+    return texts;
 }
 
 QStringList RecordingResponder::Texts() const {

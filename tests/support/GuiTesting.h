@@ -30,6 +30,9 @@ public:
     RecordingResponder() : scope_(*this) {}
 
     std::vector<gui::ShownMessageBox> boxes;
+    // The questions asked, and their answers in turn: true for Да; none left is Нет.
+    std::vector<gui::ShownMessageBox> questions;
+    std::vector<bool> questionAnswers;
     QStringList folderAnswers;
     std::vector<QString> folderTitles;
     std::vector<const QWidget*> folderOwners;
@@ -39,10 +42,12 @@ public:
     std::function<void(const gui::ShownMessageBox&)> whileBoxShown;
 
     void AnswerMessageBox(const gui::ShownMessageBox& box) override;
+    bool AnswerQuestion(const gui::ShownMessageBox& box) override;
     std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title) override;
     std::optional<QString> AnswerOpenDialog(QWidget* owner, const QString& presetFile) override;
 
     QStringList Texts() const;
+    QStringList QuestionTexts() const;
 
 private:
     gui::ScopedDialogResponder scope_;

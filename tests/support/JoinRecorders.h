@@ -79,8 +79,9 @@ struct ScriptedJoinFrontEnd {
     RecordingProgress progress;
     RecordingSizeIndicator sizeIndicator;
     CountingMessages messages;
+    ScriptedConfirmation replaceJoined;
     ScriptedPrompt prompt;
-    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages}; }
+    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined}; }
 };
 
 }  // namespace skarvel::testing

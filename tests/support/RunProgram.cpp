@@ -1,6 +1,7 @@
 #include "tests/support/RunProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,15 +14,16 @@ extern char** environ;
 
 namespace skarvel::testing {
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& folder) {
-    TempFolder capture;
-    const std::string outPath = capture / "out";
-    const std::string errPath = capture / "err";
+StartedProgram::StartedProgram(const std::vector<std::string>& argv, const std::string& folder,
+                               const std::string& standardOutput)
+    : capture_(std::make_unique<TempFolder>()) {
+    outPath_ = standardOutput.empty() ? *capture_ / "out" : standardOutput;
+    const std::string errPath = *capture_ / "err";
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
@@ -29,18 +31,33 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
 
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&child_, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
+}
 
+StartedProgram::~StartedProgram() {
+    if (waited_) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+}
+
+void StartedProgram::Signal(int signal) const { ::kill(child_, signal); }
+
+ProgramResult StartedProgram::Wait() {
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child_, &status, 0);
+    waited_ = true;
     ProgramResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
+    if (outPath_ == *capture_ / "out") result.out = ReadFile(outPath_);
+    result.err = ReadFile(*capture_ / "err");
     return result;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& folder,
+                         const std::string& standardOutput) {
+    return StartedProgram(argv, folder, standardOutput).Wait();
 }
 
 }  // namespace skarvel::testing

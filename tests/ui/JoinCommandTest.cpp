@@ -55,9 +55,12 @@ TEST_F(JoinCommandTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     });
     int shownAtBox = 0;
     responder.whileBoxShown = [&](const gui::ShownMessageBox&) { shownAtBox = Controls(form).ProgressBar1->Position(); };
+    responder.questionAnswers = {true};
 
     Controls(form).Button2->click();
 
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Файл movie.avi уже существует. Заменить?"});
+    EXPECT_EQ(responder.questions[0].owner, &form);
     EXPECT_EQ(maximum, 3);  // movie.001, movie.002 and movie.avi are listed
     EXPECT_EQ(caption, "Skarvel - сборка файла");
     EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "0123456789abcdefghij");
@@ -136,36 +139,56 @@ TEST_F(JoinCommandTest, AnExtensionThatNamesAPartIsRefusedAndNoPartIsTouched) {
     EXPECT_TRUE(WindowRestored(form));
 }
 
-TEST_F(JoinCommandTest, TheSeparateFolderGoesWhereChosenAndACancelKeepsThePreviousChoice) {
+TEST_F(JoinCommandTest, TheSeparateFolderGoesWhereChosenAndACancelEndsTheCommand) {
     WriteFile(folder / "D/movie.001", "1");
     std::filesystem::create_directory(folder / "out");
     TForm1& form = StartWith(folder / "D/movie.001");
     Controls(form).CheckBox1->setChecked(true);
 
-    responder.folderAnswers = {QString()};  // cancelled on the first join: next to the parts
+    responder.folderAnswers = {QString()};  // cancelled: nothing is joined, nothing said
     Controls(form).Button2->click();
     EXPECT_EQ(responder.folderTitles.back(), "Выберите папку для сохранения файла:");
     EXPECT_EQ(responder.folderOwners.back(), &form);
-    EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "1");
+    EXPECT_FALSE(Exists(folder / "D/movie.avi"));
+    EXPECT_TRUE(responder.boxes.empty());
+    EXPECT_TRUE(WindowRestored(form));
 
     responder.folderAnswers = {QString::fromStdString(folder / "out")};
     Controls(form).ComboBox2->setEditText(QStringLiteral("mpeg"));
     Controls(form).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.mpeg"), "1");
 
-    responder.folderAnswers = {QString()};  // cancelled again: the folder chosen before
+    responder.folderAnswers = {QString()};  // cancelled again, with a folder chosen before
     Controls(form).ComboBox2->setEditText(QStringLiteral("txt"));
     Controls(form).Button2->click();
-    EXPECT_EQ(ReadFile(folder / "out/movie.txt"), "1");
+    EXPECT_FALSE(Exists(folder / "out/movie.txt"));
     EXPECT_FALSE(Exists(folder / "D/movie.txt"));
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
 }
 
-TEST_F(JoinCommandTest, AFirstPartThatVanishedJoinsNothingButStillCompletes) {
+TEST_F(JoinCommandTest, AFirstPartThatVanishedIsTheOpenErrorAndAnOldJoinedFileStays) {
     WriteFile(folder / "D/movie.002", "2");
+    WriteFile(folder / "D/movie.avi", "an older joined file");
     TForm1& form = StartWith(folder / "D/movie.001");
     Controls(form).Button2->click();
-    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
-    EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "");
+    EXPECT_EQ(responder.Texts(),
+              QStringList{QString::fromStdString("Cannot open file \"" + (folder / "D/movie.001") +
+                                                 "\". No such file or directory.")});
+    EXPECT_TRUE(responder.questions.empty());
+    EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "an older joined file");
+    EXPECT_TRUE(WindowRestored(form));
+}
+
+TEST_F(JoinCommandTest, NoToReplacingTheJoinedFileWritesNothingAndSaysNothing) {
+    WriteFile(folder / "D/movie.001", "new");
+    WriteFile(folder / "D/movie.avi", "keep me");
+    TForm1& form = StartWith(folder / "D/movie.001");
+    responder.questionAnswers = {false};
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Файл movie.avi уже существует. Заменить?"});
+    EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "keep me");
+    EXPECT_TRUE(responder.boxes.empty());
+    EXPECT_TRUE(WindowRestored(form));
 }
 
 TEST_F(JoinCommandTest, AFolderThatCannotBeEnteredIsTheInputOutputError) {

@@ -130,8 +130,10 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
             prompt.Button2->click();
         },
     };
-    responder.folderAnswers = {QString()};  // the folder chosen before
+    responder.folderAnswers = {QString::fromStdString(folder / "out")};
+    responder.questionAnswers = {true};  // over what the cancelled join left
     Controls(*form1).Button2->click();
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Файл movie.avi уже существует. Заменить?"});
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
 }
@@ -143,6 +145,7 @@ TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletio
 
     Controls(*form1).SpinEdit1->SetText(QStringLiteral("1"));
     responder.folderAnswers = {QString::fromStdString(folder / "out")};
+    responder.questionAnswers = {true};
     Controls(*form1).Button2->click();
     EXPECT_EQ(person->showings, 1);
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
@@ -175,8 +178,19 @@ TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenT
     person->steps = {[&](TForm2&) { form1->close(); }};
     QTimer::singleShot(0, [&] { Controls(*form1).Button2->click(); });
     EXPECT_EQ(application.Run(), 0);
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Прервать операцию?"});  // answered Нет
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+}
+
+TEST_F(MultiDiskJoinWindowTest, StoppingDuringAQuestionRemovesTheJoinedFileAndEndsTheProgram) {
+    person->steps = {[&](TForm2&) { form1->close(); }};
+    responder.questionAnswers = {true};
+    QTimer::singleShot(0, [&] { Controls(*form1).Button2->click(); });
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_FALSE(testing::Exists(folder / "out/movie.avi"));
+    EXPECT_TRUE(responder.boxes.empty());
+    EXPECT_EQ(ReadFile(folder / "disk1/movie.001"), "one,");
 }
 
 TEST(SpinEdit, ReadsItsTextAndKeepsItsLimitsOnlyWhenLeft) {

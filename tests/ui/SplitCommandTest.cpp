@@ -142,7 +142,8 @@ TEST_F(SplitCommandTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
     Controls(form).Button1->click();
 
     ASSERT_EQ(responder.boxes.size(), 1u);
-    EXPECT_EQ(responder.boxes[0].text, "Stream write error.");
+    EXPECT_EQ(responder.boxes[0].text,
+              QString::fromStdString("Stream write error: \"" + (folder / "movie.002") + "\". No space left on device."));
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Stop);
     EXPECT_EQ(responder.boxes[0].owner, nullptr);
     EXPECT_TRUE(seen[0].controlsEnabled);
@@ -168,8 +169,41 @@ TEST_F(SplitCommandTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox)
     });
     QTimer::singleShot(0, [&] { Controls(form).Button1->click(); });
     EXPECT_EQ(application.Run(), 0);
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Прервать операцию?"});  // answered Нет
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
+}
+
+TEST_F(SplitCommandTest, StoppingAtTheCloseBoxRemovesThePartsAndEndsTheProgram) {
+    TForm1& form = StartWithMovie(25000000);
+    WriteFile(folder / "movie.009", "not of this split");
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
+        if (p == 40) form.close();
+    });
+    responder.questionAnswers = {true};
+    QTimer::singleShot(0, [&] { Controls(form).Button1->click(); });
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_TRUE(responder.boxes.empty());
+    for (const char* gone : {"movie.001", "movie.002", "movie.003"}) EXPECT_FALSE(Exists(folder / gone)) << gone;
+    EXPECT_EQ(ReadFile(folder / "movie.009"), "not of this split");
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
+}
+
+TEST_F(SplitCommandTest, ExistingPartsAreReplacedOnlyAfterTheQuestion) {
+    TForm1& form = StartWithMovie(1000);
+    WriteFile(folder / "movie.001", "older part");
+    responder.questionAnswers = {false};
+    Controls(form).Button1->click();
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Части файла movie.avi уже существуют. Заменить?"});
+    EXPECT_EQ(responder.questions[0].owner, &form);
+    EXPECT_TRUE(responder.boxes.empty());
+    EXPECT_EQ(ReadFile(folder / "movie.001"), "older part");
+    EXPECT_TRUE(Look(form).controlsEnabled);
+
+    responder.questionAnswers = {true};
+    Controls(form).Button1->click();
+    EXPECT_EQ(ReadFile(folder / "movie.001"), content);
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
 }
 
 TEST_F(SplitCommandTest, ANameThatIsNoValidUtf8StillNamesItsFile) {

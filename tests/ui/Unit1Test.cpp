@@ -136,6 +136,40 @@ TEST_F(Unit1Test, TabOrderRunsThroughTheGroupBoxesInTheirPlace) {
     EXPECT_EQ(seen, order);
 }
 
+// The second row of options lies below the collapsed panel's edge: Tab must not reach it, or
+// Space would tick an option the user cannot see.
+TEST_F(Unit1Test, TabReachesTheSecondOptionsRowOnlyWhenItCanBeSeen) {
+    TForm1& form = Start(QStringLiteral("movie.001"));
+    const auto reached = [&] {
+        std::vector<QWidget*> focused;
+        Controls(form).Button1->setFocus();
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            focused.push_back(form.focusWidget());
+        }
+        return focused;
+    };
+    const auto contains = [](const std::vector<QWidget*>& list, QWidget* widget) {
+        return std::find(list.begin(), list.end(), widget) != list.end();
+    };
+    const std::vector<QWidget*> collapsed = reached();
+    EXPECT_TRUE(contains(collapsed, Controls(form).CheckBox1));
+    EXPECT_FALSE(contains(collapsed, Controls(form).CheckBox2));
+
+    Controls(form).CheckBox1->setChecked(true);
+    EXPECT_TRUE(contains(reached(), Controls(form).CheckBox2));
+}
+
+TEST_F(Unit1Test, EnterPressesTheFocusedButton) {
+    TForm1& form = Start();
+    Controls(form).Button3->setFocus();
+    QTest::keyClick(Controls(form).Button3, Qt::Key_Return);
+    EXPECT_EQ(responder.filePresets.size(), 1u);  // the open dialog was asked for
+    Controls(form).Button4->setFocus();
+    QTest::keyClick(Controls(form).Button4, Qt::Key_Enter);
+    EXPECT_TRUE(application.Terminated());
+}
+
 TEST_F(Unit1Test, TheOptionsPanelGrowsAndShrinksByTwentyNinePixels) {
     TForm1& form = Start();
     Controls(form).CheckBox1->setChecked(true);

@@ -1,0 +1,104 @@
+#include "cli/CommandLine.h"
+
+#include <getopt.h>
+
+#include <cstring>
+#include <map>
+
+namespace skarvel::cli {
+namespace {
+
+enum LongOnly : int { kNoManifest = 1000, kTo, kVersion };
+
+struct CommandSyntax {
+    const char* shortOptions;   // with a leading ":" so that a missing argument is told apart
+    std::vector<option> longOptions;
+    std::size_t fewestOperands;
+    std::size_t mostOperands;
+};
+
+const option kHelp{"help", no_argument, nullptr, 'h'};
+const option kForce{"force", no_argument, nullptr, 'f'};
+const option kQuiet{"quiet", no_argument, nullptr, 'q'};
+const option kEnd{nullptr, 0, nullptr, 0};
+
+const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
+    static const std::map<std::string, std::pair<Command, CommandSyntax>> commands{
+        {"split",
+         {Command::Split,
+          {":hfqn:",
+           {kHelp, kForce, kQuiet, {"parts", required_argument, nullptr, 'n'},
+            {"no-manifest", no_argument, nullptr, kNoManifest}, kEnd},
+           1, 2}}},
+        {"join", {Command::Join, {":hfq", {kHelp, kForce, kQuiet, {"to", required_argument, nullptr, kTo}, kEnd}, 1, 2}}},
+        {"verify", {Command::Verify, {":hq", {kHelp, kQuiet, kEnd}, 1, 1}}},
+    };
+    return commands;
+}
+
+// getopt's own complaint about the option it just looked at, in coreutils' words.
+std::string OptionComplaint(int result, char** words) {
+    const char* word = words[optind - 1];
+    const bool longOption = std::strncmp(word, "--", 2) == 0;
+    if (result == ':') {
+        if (longOption) return "option '" + std::string(word) + "' requires an argument";
+        return "option requires an argument -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+    }
+    if (longOption) return "unrecognized option '" + std::string(word) + "'";
+    return "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+}
+
+std::variant<Invocation, UsageError> ParseCommand(Command command, const CommandSyntax& syntax, int argc,
+                                                  char** argv) {
+    Invocation invocation;
+    invocation.command = command;
+    optind = 0;  // 0 starts getopt afresh, as for a new argument vector
+    opterr = 0;
+    for (int result; (result = getopt_long(argc, argv, syntax.shortOptions, syntax.longOptions.data(), nullptr)) != -1;) {
+        switch (result) {
+            case 'h': invocation.command = Command::Help; return invocation;
+            case 'f': invocation.force = true; break;
+            case 'q': invocation.quiet = true; break;
+            case 'n': invocation.parts = optarg; break;
+            case kNoManifest: invocation.noManifest = true; break;
+            case kTo:
+                if (invocation.targetFolder) return UsageError{"option '--to' given more than once"};
+                if (*optarg == '\0') return UsageError{"option '--to' needs a folder"};
+                invocation.targetFolder = optarg;
+                break;
+            default: return UsageError{OptionComplaint(result, argv)};
+        }
+    }
+    invocation.operands.assign(argv + optind, argv + argc);
+    if (invocation.operands.size() < syntax.fewestOperands) return UsageError{"missing operand"};
+    if (invocation.operands.size() > syntax.mostOperands) {
+        return UsageError{"extra operand '" + invocation.operands[syntax.mostOperands] + "'"};
+    }
+    if (invocation.parts && invocation.operands.size() > 1) {
+        return UsageError{"SIZE and --parts cannot be given together"};
+    }
+    return invocation;
+}
+
+}  // namespace
+
+std::variant<Invocation, UsageError> ParseCommandLine(int argc, char** argv) {
+    // The options before the command: only the ones of the program itself.
+    static const option kProgramOptions[] = {kHelp, {"version", no_argument, nullptr, kVersion}, kEnd};
+    optind = 0;  // 0 starts getopt afresh, as for a new argument vector
+    opterr = 0;
+    for (int result; (result = getopt_long(argc, argv, "+:h", kProgramOptions, nullptr)) != -1;) {
+        if (result == 'h') return Invocation{Command::Help};
+        if (result == kVersion) return Invocation{Command::Version};
+        return UsageError{OptionComplaint(result, argv)};
+    }
+    if (optind >= argc) return UsageError{"missing command"};
+    const std::string name = argv[optind];
+    const auto found = Commands().find(name);
+    if (found == Commands().end()) return UsageError{"unknown command '" + name + "'"};
+    const auto& [command, syntax] = found->second;
+    // The command's own words, with its name standing where getopt expects the program's.
+    return ParseCommand(command, syntax, argc - optind, argv + optind);
+}
+
+}  // namespace skarvel::cli

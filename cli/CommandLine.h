@@ -1,0 +1,31 @@
+#pragma once
+// The command line as getopt_long(3) reads it: a command, its options (before or after the
+// operands, `--` ending them) and its operands.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace skarvel::cli {
+
+enum class Command { Help, Version, Split, Join, Verify };
+
+struct Invocation {
+    Command command = Command::Help;
+    bool force = false;       // -f, --force: replace existing parts or joined file
+    bool quiet = false;       // -q, --quiet: no completion line
+    bool noManifest = false;  // --no-manifest
+    std::optional<std::string> parts;         // -n, --parts N, as typed
+    std::optional<std::string> targetFolder;  // --to DIR
+    std::vector<std::string> operands;
+};
+
+// A wrong call, said in one line without the program's name.
+struct UsageError {
+    std::string what;
+};
+
+std::variant<Invocation, UsageError> ParseCommandLine(int argc, char** argv);
+
+}  // namespace skarvel::cli

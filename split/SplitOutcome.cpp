@@ -1,0 +1,21 @@
+#include "split/SplitOutcome.h"
+
+#include "parts/PathComponents.h"
+
+namespace skarvel {
+
+std::string PartsExistQuestion(const std::string& sourcePath) {
+    return "Части файла " + FileNameComponent(sourcePath) + " уже существуют. Заменить?";
+}
+
+Report SplitReport(SplitOutcome outcome, const std::string& sourcePath) {
+    switch (outcome) {
+        case SplitOutcome::Done: return {ReportKind::Done, kSplitDoneText};
+        case SplitOutcome::PartSizeInvalid: return {ReportKind::Warning, kPartSizeInvalidText};
+        case SplitOutcome::Declined: return {ReportKind::Declined, PartsExistQuestion(sourcePath)};
+        case SplitOutcome::Stopped: return {ReportKind::Stopped, kStoppedText};
+    }
+    return {ReportKind::Warning, kPartSizeInvalidText};
+}
+
+}  // namespace skarvel
