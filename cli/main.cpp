@@ -4,14 +4,20 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "platform/Errors.h"
+#include "version/Version.h"
 
 int main(int argc, char** argv) {
     using namespace skarvel::cli;
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("skarvel-cli %s\n", SKARVEL_VERSION);
+        return kSucceeded;
+    }
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) return ShowUsage(false);
     for (const std::string& word : words) {
