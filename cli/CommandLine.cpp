@@ -88,8 +88,8 @@ std::variant<Invocation, UsageError> ParseCommandLine(int argc, char** argv) {
     optind = 0;  // 0 starts getopt afresh, as for a new argument vector
     opterr = 0;
     for (int result; (result = getopt_long(argc, argv, "+:h", kProgramOptions, nullptr)) != -1;) {
-        if (result == 'h') return Invocation{Command::Help};
-        if (result == kVersion) return Invocation{Command::Version};
+        if (result == 'h') return Invocation{.command = Command::Help};
+        if (result == kVersion) return Invocation{.command = Command::Version};
         return UsageError{OptionComplaint(result, argv)};
     }
     if (optind >= argc) return UsageError{"missing command"};

@@ -16,9 +16,9 @@ struct Invocation {
     bool force = false;       // -f, --force: replace existing parts or joined file
     bool quiet = false;       // -q, --quiet: no completion line
     bool noManifest = false;  // --no-manifest
-    std::optional<std::string> parts;         // -n, --parts N, as typed
-    std::optional<std::string> targetFolder;  // --to DIR
-    std::vector<std::string> operands;
+    std::optional<std::string> parts{};         // -n, --parts N, as typed
+    std::optional<std::string> targetFolder{};  // --to DIR
+    std::vector<std::string> operands{};
 };
 
 // A wrong call, said in one line without the program's name.

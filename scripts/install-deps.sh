@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
+  # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.
+  dpkg-dev fakeroot file binutils lintian
+  desktop-file-utils appstream man-db groff-base gzip
 )
 
 missing=()

@@ -22,7 +22,7 @@ struct SplitRequest {
     std::string partSizeText;
     PartSizeForms forms = PartSizeForms::Box;
     // Instead of the text: this many parts of one size.
-    std::optional<std::int64_t> partCount;
+    std::optional<std::int64_t> partCount{};
 };
 
 // A size text that is no integer raises "'%s' is not a valid integer value"; platform

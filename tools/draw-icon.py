@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Draws the Skarvel application icon: a sheet cut into three numbered pieces.
 
-Writes ui/resources/icons/skarvel-{64,48,32,24,16}.png (RGBA, transparent
-background). Each size has its own hand-placed layout so that edges land on
-whole pixels; the small ones drop the digits and keep coloured tabs.
-Only the standard library is used, and the output is byte-for-byte stable.
+Writes ui/resources/icons/skarvel-{256,128,64,48,32,24,16}.png (RGBA,
+transparent background) and skarvel.svg. Each size up to 64 has its own
+hand-placed layout so that edges land on whole pixels; the small ones drop the
+digits and keep coloured tabs. 128 and 256 are the 64 layout scaled by whole
+numbers, and the SVG is the 64 layout as vector paths, so every size shows the
+same picture. Only the standard library is used, and the output is
+byte-for-byte stable.
 
     python3 tools/draw-icon.py
 """
 
+import dataclasses
 import math
 import struct
 import zlib
@@ -84,6 +88,7 @@ class Layout:
     cut_dash: tuple     # (dash, space); (0, 0) draws a solid line
     cut_span: tuple     # (x from, x to) of the cut lines
     scissors: tuple = None   # (pivot x, pivot y, scale) on the top cut line
+    blade_edge: float = BLADE_EDGE
 
 
 LAYOUTS = [
@@ -138,6 +143,25 @@ LAYOUTS = [
            tab=(3, 4, 2), tab_radius=0, tab_edge=0, digit=None,
            cut_thick=1, cut_dash=(1, 1), cut_span=(0, 16)),
 ]
+
+
+def scaled(lay, factor):
+    """The layout at factor times its size; a whole factor keeps edges on whole pixels."""
+    def times(value):
+        if isinstance(value, (int, float)):
+            return value * factor
+        if isinstance(value, (list, tuple)):
+            return type(value)(times(item) for item in value)
+        return value
+    fields = {field.name: times(getattr(lay, field.name)) for field in dataclasses.fields(lay)}
+    # A text line's length is a fraction of the piece, not a distance.
+    fields["text_rows"] = [[(offset * factor, fraction) for offset, fraction in rows]
+                           for rows in lay.text_rows]
+    return Layout(**fields)
+
+
+LARGEST_DRAWN = LAYOUTS[0]
+RASTER_LAYOUTS = [scaled(LARGEST_DRAWN, 4), scaled(LARGEST_DRAWN, 2)] + LAYOUTS
 
 
 # ---------------------------------------------------------------- shapes
@@ -320,6 +344,37 @@ def clamp_byte(v):
     return max(0, min(255, int(v + 0.5)))
 
 
+# ---------------------------------------------------------------- vector
+
+class VectorCanvas:
+    """Collects each fill as an even-odd SVG path, in painting order."""
+
+    def __init__(self, size):
+        self.size = size
+        self.paths = []
+
+    def fill(self, shape, colour):
+        data = " ".join("M" + " L".join(f"{number(x)} {number(y)}" for x, y in contour) + " Z"
+                        for contour in shape)
+        red, green, blue, alpha = colour
+        paint = f'fill="#{red:02x}{green:02x}{blue:02x}"'
+        if alpha < 1:
+            paint += f' fill-opacity="{number(alpha)}"'
+        self.paths.append(f'  <path {paint} fill-rule="evenodd" d="{data}"/>')
+
+    def svg_bytes(self):
+        side = self.size
+        head = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{side}" height="{side}"'
+                f' viewBox="0 0 {side} {side}">')
+        return "\n".join([head] + self.paths + ["</svg>", ""]).encode("ascii")
+
+
+def number(value):
+    """Three decimals at most, no trailing zeros, never "-0": the same text on every run."""
+    text = f"{round(value, 3) + 0.0:.3f}".rstrip("0").rstrip(".")
+    return "0" if text == "-0" else text
+
+
 # ---------------------------------------------------------------- PNG
 
 def png_bytes(size, rows):
@@ -335,13 +390,12 @@ def png_bytes(size, rows):
 
 # ---------------------------------------------------------------- artwork
 
-def draw(lay):
-    canvas = Canvas(lay.size)
+def draw(lay, canvas):
     draw_cuts(canvas, lay)
     for index, (top, bottom) in enumerate(lay.rows):
         draw_piece(canvas, lay, index, lay.left[index], top, bottom)
     if lay.scissors:
-        draw_scissors(canvas, *lay.scissors)
+        draw_scissors(canvas, *lay.scissors, lay.blade_edge)
     return canvas
 
 
@@ -401,7 +455,7 @@ def draw_tab(canvas, lay, index, x0, top, bottom):
         canvas.fill(glyph(str(index + 1), gx, gy, cell_w, row_heights), DIGIT)
 
 
-def draw_scissors(canvas, px, py, scale):
+def draw_scissors(canvas, px, py, scale, edge):
     """Open scissors at the end of the top cut: steel blades, red handles."""
     for sign in (1, -1):
         # A blade runs from its tip to the pivot, its shank on to the opposite ring.
@@ -409,9 +463,9 @@ def draw_scissors(canvas, px, py, scale):
         hub = (px + SHANK_END[0] * scale, py + sign * SHANK_END[1] * scale)
         blade = (tip, (px, py), BLADE_WIDTH[0] * scale, BLADE_WIDTH[1] * scale)
         shank = ((px, py), hub, SHANK_WIDTH * scale, SHANK_WIDTH * scale)
-        rim = 2 * BLADE_EDGE
+        rim = 2 * edge
         for a, b, wa, wb in (blade, shank):
-            canvas.fill(bar(a, b, wa + rim, wb + rim, BLADE_EDGE), OUTLINE)
+            canvas.fill(bar(a, b, wa + rim, wb + rim, edge), OUTLINE)
         for a, b, wa, wb in (blade, shank):
             canvas.fill(bar(a, b, wa, wb), STEEL)
     for sign in (1, -1):
@@ -422,10 +476,14 @@ def draw_scissors(canvas, px, py, scale):
 
 def main():
     OUT_DIR.mkdir(parents=True, exist_ok=True)
-    for lay in LAYOUTS:
+    for lay in RASTER_LAYOUTS:
         path = OUT_DIR / f"skarvel-{lay.size}.png"
-        path.write_bytes(png_bytes(lay.size, draw(lay).pixels()))
+        path.write_bytes(png_bytes(lay.size, draw(lay, Canvas(lay.size)).pixels()))
         print(path.relative_to(ROOT))
+    vector = VectorCanvas(LARGEST_DRAWN.size)
+    path = OUT_DIR / "skarvel.svg"
+    path.write_bytes(draw(LARGEST_DRAWN, vector).svg_bytes())
+    print(path.relative_to(ROOT))
 
 
 if __name__ == "__main__":

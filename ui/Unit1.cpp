@@ -223,7 +223,8 @@ void TForm1::Button1Click() {
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
     SplitFrontEnd frontEnd{*ProgressBar1, messages, *this};
-    const Report report = RunSplitCommand({gui::PathText(Edit1), ComboBox1->currentText().toStdString()}, frontEnd);
+    const SplitRequest request{.source = gui::PathText(Edit1), .partSizeText = ComboBox1->currentText().toStdString()};
+    const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
     ShowReport(report);
     ProgressBar1->SetPosition(0);

@@ -107,7 +107,9 @@ TEST_P(UnsafeFilesTest, IsRefusedWithItsErrorAndLeavesTheInputsAlone) {
     std::map<std::string, std::string> after = Snapshot(folder);
     for (const auto& [name, content] : before) {
         SCOPED_TRACE(name);
-        if (!row.split || name == "m.avi") EXPECT_EQ(after[name], content);
+        if (!row.split || name == "m.avi") {
+            EXPECT_EQ(after[name], content);
+        }
     }
     EXPECT_FALSE(Exists(folder / "m.004"));  // no stray part
 }

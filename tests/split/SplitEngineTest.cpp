@@ -187,7 +187,8 @@ public:
         while (!device_.empty() && device_.back() == '\n') device_.pop_back();
     }
     ~LoopDevice() {
-        if (!device_.empty()) std::system(("losetup --detach '" + device_ + "'").c_str());
+        if (device_.empty()) return;
+        if (std::system(("losetup --detach '" + device_ + "'").c_str()) != 0) ADD_FAILURE() << "cannot detach " << device_;
     }
     const std::string& Device() const { return device_; }
 

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the .deb from a built tree, unpacks it, runs the unpacked skarvel-cli, checks the
+# unpacked AppStream data, and lets lintian look at the package when it is installed.
+#   check-deb.sh CPACK CPACK_CONFIG VERSION
+set -euo pipefail
+cpack=$1 config=$2 version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cpack" -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || {
+    cat "$work/cpack.log" >&2
+    exit 1
+}
+debs=("$work"/out/*.deb)
+if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
+    echo "cpack made no single .deb:" "${debs[@]}" >&2
+    exit 1
+fi
+deb=${debs[0]}
+echo "made $(basename "$deb")"
+
+dpkg -x "$deb" "$work/root"
+said=$("$work/root/usr/bin/skarvel-cli" --version)
+if [[ $said != "skarvel-cli $version" ]]; then
+    echo "the packaged skarvel-cli --version says \"$said\", not \"skarvel-cli $version\"" >&2
+    exit 1
+fi
+
+# The installed tree as a software centre sees it: the metainfo and the desktop entry it names.
+if [[ -d $work/root/usr/share/metainfo ]] && command -v appstreamcli >/dev/null; then
+    appstreamcli validate-tree --no-net "$work/root"
+fi
+
+if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb"
+else
+    echo "lintian is not installed; the package went unchecked"
+fi
