@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6dbus6 libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev
+  libisal-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
 )
