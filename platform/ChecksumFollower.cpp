@@ -3,12 +3,13 @@
 
 #include <stdexcept>
 
+#include "platform/Crc32.h"
 #include "platform/SignalFreeThread.h"
 
 namespace skarvel {
 
 ChecksumFollower::ChecksumFollower(PositionalReader& file, std::size_t chunkSize)
-    : file_(file), summer_(0, chunkSize), thread_(StartSignalFreeThread([this] { Run(); })) {}
+    : file_(file), summer_(kCrc32OfNothing, chunkSize), thread_(StartSignalFreeThread([this] { Run(); })) {}
 
 ChecksumFollower::~ChecksumFollower() { Stop(); }
 
@@ -23,18 +24,8 @@ void ChecksumFollower::Advance(std::int64_t readyUpTo) {
 
 std::uint32_t ChecksumFollower::Finish(std::int64_t total, const std::function<void()>& whileWaiting,
                                        std::chrono::milliseconds slice) {
-    {
-        const std::lock_guard lock(mutex_);
-        if (total < ready_) throw std::invalid_argument("ChecksumFollower: total below the ready bytes");
-        total_ = total;
-        ready_ = total;
-    }
-    workArrived_.notify_one();
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            if (workDone_.wait_for(lock, slice, [this] { return done_; })) break;
-        }
+    PublishTotal(total);
+    while (!DoneWithin(slice)) {
         if (!whileWaiting) continue;
         try {
             whileWaiting();
@@ -46,6 +37,21 @@ std::uint32_t ChecksumFollower::Finish(std::int64_t total, const std::function<v
     Stop();
     if (error_) std::rethrow_exception(error_);
     return summer_.Crc();
+}
+
+void ChecksumFollower::PublishTotal(std::int64_t total) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (total < ready_) throw std::invalid_argument("ChecksumFollower: total below the ready bytes");
+        total_ = total;
+        ready_ = total;
+    }
+    workArrived_.notify_one();
+}
+
+bool ChecksumFollower::DoneWithin(std::chrono::milliseconds slice) {
+    std::unique_lock lock(mutex_);
+    return workDone_.wait_for(lock, slice, [this] { return done_; });
 }
 
 void ChecksumFollower::Run() noexcept {

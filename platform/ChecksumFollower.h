@@ -47,6 +47,9 @@ public:
                          std::chrono::milliseconds slice);
 
 private:
+    void PublishTotal(std::int64_t total);
+    // True once the thread has ended, false when `slice` passed first.
+    bool DoneWithin(std::chrono::milliseconds slice);
     void Run() noexcept;
     void SumAll();
     // Waits for a chunk's worth of ready bytes, the total, or the stop; returns how far the

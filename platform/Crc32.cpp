@@ -5,12 +5,12 @@
 
 namespace skarvel {
 
-// ISA-L rather than zlib: it folds the data with carry-less multiplication (VPCLMULQDQ over
-// AVX-512 where the processor has it, PCLMULQDQ otherwise), choosing the version at run time.
-// Over a 1 GiB buffer in memory here (AMD EPYC, 2 cores) it sums 29 GB/s against zlib
-// 1.2.13's 5.5 GB/s (bench/checksum.sh). At zlib's rate the sum alone would take longer than
-// copying the file in the kernel; at ISA-L's, reading the pages back costs more than summing
-// them.
+// ISA-L rather than zlib: it folds the data with carry-less multiplication (here its
+// AVX-512 VPCLMULQDQ version), choosing the version at run time. Over a 1 GiB buffer in
+// memory here (AMD EPYC, 2 cores) it sums 25-29 GB/s against 4.3-5.7 GB/s for zlib 1.2.13's
+// crc32 (bench/checksum.sh). At zlib's rate the sum alone would take as long as the
+// in-kernel copy that it follows (about 5 GB/s); at ISA-L's it costs less than reading the
+// pages back.
 std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count) {
     return crc32_gzip_refl(crc, static_cast<const unsigned char*>(bytes), count);
 }

@@ -13,9 +13,10 @@
 
 namespace skarvel {
 
-// Measured with bench/checksum.sh on page-cached files: 256 KiB chunks read and summed at
-// about 13 GB/s, 64 KiB ones at 8-9, 1-4 MiB ones at 11-13 with more variance. A chunk this
-// size stays in the 1 MiB L2 cache between the kernel's copy into it and the sum over it.
+// Read and summed on one thread from the page cache here (bench/checksum.sh, 1 GiB file),
+// 256 KiB chunks do 9-13 GB/s and 512 KiB ones as much, while 64 KiB ones pay for more calls
+// (6-9 GB/s) and chunks of 1 MiB and more, no longer fitting in the 1 MiB L2 cache beside
+// the rest, fall back (7-12 GB/s). The smaller of the two best sizes, as it costs less memory.
 inline constexpr std::size_t kChecksumChunkSize = std::size_t{256} << 10;
 
 // A CRC-32 built up chunk by chunk through one page-aligned buffer.
