@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6dbus6 libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev
   libisal-dev
+  zlib1g-dev  # only bench/checksum.sh, which measures ISA-L's CRC-32 against zlib's
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
 )
