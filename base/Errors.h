@@ -36,6 +36,8 @@ class EReadError : public Exception {
 public:
     EReadError(std::string_view path, std::string_view reason)
         : Exception("Stream read error: \"" + std::string(path) + "\". " + std::string(reason)) {}
+    // A file shorter than the bytes asked of it: it shrank while it was read.
+    static EReadError EndedEarly(std::string_view path) { return EReadError(path, "Unexpected end of file"); }
 };
 
 class EWriteError : public Exception {

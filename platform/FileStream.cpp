@@ -167,9 +167,9 @@ void TFileStream::Close() {
     if (Sys().Close(fd) != 0 && access_ == Access::Writing && errno != EINTR) ThrowWriteError(errno);
 }
 
-void TFileStream::ThrowReadError(int error) const { throw EReadError(AbsolutePath(path_), SystemErrorText(error)); }
+void TFileStream::ThrowReadError(int error) const { throw EReadError(Name(), SystemErrorText(error)); }
 
-void TFileStream::ThrowWriteError(int error) const { throw EWriteError(AbsolutePath(path_), SystemErrorText(error)); }
+void TFileStream::ThrowWriteError(int error) const { throw EWriteError(Name(), SystemErrorText(error)); }
 
 std::int64_t TFileStream::Size() const {
     struct stat status {};
@@ -194,7 +194,9 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     return done;
 }
 
-std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const {
+std::string TFileStream::Name() const { return AbsolutePath(path_); }
+
+std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileIdentity.h"
+#include "platform/PositionalReader.h"
 
 namespace skarvel {
 
@@ -18,7 +19,7 @@ inline constexpr const char* kFileInUseText = "Файл уже использу�
 // The text for a name that holds a FIFO, a socket or a device where a file is wanted.
 inline constexpr const char* kNotARegularFileText = "Not a regular file";
 
-class TFileStream {
+class TFileStream final : public PositionalReader {
 public:
     // Opens an existing file for reading; others may read it too but not write it. A block
     // device is read like a file of its real size; a FIFO, socket or character device is
@@ -35,7 +36,7 @@ public:
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
     // Releases the file without reporting; call Close() where a failure matters.
-    ~TFileStream();
+    ~TFileStream() override;
 
     const std::string& Path() const { return path_; }
     FileIdentity Identity() const { return identity_; }
@@ -46,7 +47,9 @@ public:
     std::size_t Read(void* buffer, std::size_t count);
     // Reads up to `count` bytes at `offset` without moving the position; fewer only at the
     // end of the file. Safe to call from another thread while the stream is copied.
-    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
+    // The path made absolute, as error texts name the file.
+    std::string Name() const override;
     // Writes all `count` bytes, completing short writes, or raises "Stream write error".
     void WriteBuffer(const void* buffer, std::size_t count);
 

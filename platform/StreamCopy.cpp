@@ -29,9 +29,6 @@ bool DeclinesThisWay(int error) {
            error == EBADF;
 }
 
-// A source shorter than the bytes asked of it: it shrank while it was read.
-constexpr const char* kEndedEarlyText = "Unexpected end of file";
-
 // The errors that can only come from the write side.
 bool IsWriteFailure(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
@@ -87,7 +84,7 @@ private:
         const std::size_t wanted = static_cast<std::size_t>(
             std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyBufferSize)));
         const std::size_t got = source_.Read(buffer_.get(), wanted);
-        if (got == 0) throw EReadError(AbsolutePath(source_.Path()), kEndedEarlyText);
+        if (got == 0) throw EReadError::EndedEarly(source_.Name());
         target_.WriteBuffer(buffer_.get(), got);
         return got;
     }

@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6dbus6 libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev
+  libisal-dev
+  zlib1g-dev  # only bench/checksum.sh, which measures ISA-L's CRC-32 against zlib's
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
   # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A file read at given offsets without moving the position that its other reads and copies
+// use, so that one thread can sum a file while another copies it. In a header of its own so
+// that the file stream can offer it without knowing who sums.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace skarvel {
+
+class PositionalReader {
+public:
+    virtual ~PositionalReader() = default;
+    // Reads up to `count` bytes at `offset`; fewer only at the end of the file. Raises on an
+    // error. Called from another thread than the file's owner.
+    virtual std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
+    // The file as error texts name it.
+    virtual std::string Name() const = 0;
+};
+
+}  // namespace skarvel
