@@ -11,7 +11,8 @@ readonly PART_BYTES=100000000
 readonly PART_PRESET='100Мб.'  # exactly PART_BYTES; a bare number would mean KiB
 readonly JOIN_EXT=skv
 readonly SPLIT_TARGET=0.85
-readonly JOIN_TARGET=1.00
+readonly JOIN_TARGET=1.10
+readonly VERIFY_TARGET_GBS=5
 readonly RSS_LIMIT_KIB=8192
 
 cli=${SKARVEL_CLI:-$TOP/build/cli/skarvel-cli}
@@ -194,7 +195,7 @@ split_coreutils() {
 }
 
 remove_split_outputs() {
-    rm -f "${1%.*}".[0-9][0-9][0-9] "$(coreutils_prefix "$1")"[0-9][0-9][0-9]
+    rm -f "${1%.*}".[0-9][0-9][0-9] "${1%.*}.crc" "$(coreutils_prefix "$1")"[0-9][0-9][0-9]
     settle "$1"
 }
 
@@ -236,7 +237,8 @@ make_parts() {
     local src=$1 dir=$2
     mkdir -p "$dir"
     "$cli" split "$src" "$PART_PRESET" >/dev/null
-    mv "${src%.*}".[0-9][0-9][0-9] "$dir/"
+    # With the manifest: the join checks the set's sizes before and its CRC-32 after.
+    mv "${src%.*}".[0-9][0-9][0-9] "${src%.*}.crc" "$dir/"
     settle "$dir"/big.[0-9][0-9][0-9]
 }
 
@@ -279,6 +281,17 @@ bench_join() {
         join_cat "$dir" join-cat; remove_join_outputs "$dir"
         printf '  round %2d: skarvel %s s   cat %s s\n' "$r" \
             "$(last_seconds join-skarvel)" "$(last_seconds join-cat)"
+    done
+}
+
+# verify reads the cached parts and sums them; timed alone, as GB/s of the set's size.
+bench_verify() {
+    local dir=$run/big/parts r
+    echo "verify (untimed first round):"
+    measure /dev/null verify-warmup "$cli" verify "$dir/big.001"
+    for ((r = 1; r <= rounds; r++)); do
+        measure /dev/null verify-skarvel "$cli" verify "$dir/big.001"
+        printf '  round %2d: skarvel %s s\n' "$r" "$(last_seconds verify-skarvel)"
     done
 }
 
@@ -330,6 +343,14 @@ print_summary() {
     else
         echo "join  not available in this build"
     fi
+    if (( has_join )); then
+        local vm vmin vmax vrss gbs
+        read -r vm vmin vmax vrss <<<"$(stats verify-skarvel)"
+        gbs=$(awk -v mib="$size_mib" -v s="$vm" 'BEGIN { printf "%.2f", mib * 1048576 / s / 1e9 }')
+        printf '%-5s %-16s %8s %8s %8s %9s KiB  %s GB/s (target >= %s: %s)\n' verify skarvel-cli "$vm" "$vmin" \
+            "$vmax" "$vrss" "$gbs" "$VERIFY_TARGET_GBS" \
+            "$(awk -v g="$gbs" -v t="$VERIFY_TARGET_GBS" 'BEGIN { print (g >= t ? "ok" : "MISSED") }')"
+    fi
     echo "other load during the rounds: ${other}% of one CPU (kernel write-back included)"
     (( small_mib > 0 )) || return 0
     echo "peak RSS KiB by file size:   $small_mib MiB   $size_mib MiB"
@@ -358,6 +379,7 @@ main() {
     bench_split "$src"
     has_join=1
     bench_join "$src" || has_join=0
+    (( has_join == 0 )) || bench_verify
     other=$(other_load "$before" "$(cpu_sample)")
     (( small_mib == 0 )) || bench_small
     print_summary

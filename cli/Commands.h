@@ -2,6 +2,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
+#include <string>
+#include <vector>
+
+#include "platform/CommandNotes.h"
 #include "platform/Confirmation.h"
 
 namespace skarvel::cli {
@@ -9,6 +13,18 @@ namespace skarvel::cli {
 // Each runs its command and returns the exit code.
 int RunSplit(const Invocation& invocation, StopSignals& signals);
 int RunJoin(const Invocation& invocation, StopSignals& signals);
+int RunVerify(const Invocation& invocation, StopSignals& signals);
+
+// The commands' notes, kept while the progress line is shown and then printed on standard
+// error, each after the program's name.
+class NotesOnStandardError final : public CommandNotes {
+public:
+    void Note(const std::string& text) override { notes_.push_back(text); }
+    void Print() const;
+
+private:
+    std::vector<std::string> notes_;
+};
 
 // A script answers the replace questions beforehand, with --force.
 class ForceOption final : public Confirmation {

@@ -9,8 +9,6 @@
 namespace skarvel::cli {
 namespace {
 
-constexpr const char* kDefaultExtension = "avi";
-
 // The options as a script gives them: one folder of parts, the target folder when asked.
 class CommandLineOptions final : public JoinOptions {
 public:
@@ -41,7 +39,7 @@ private:
 };
 
 JoinRequest RequestOf(const Invocation& invocation) {
-    JoinRequest request{invocation.operands[0], kDefaultExtension, ""};
+    JoinRequest request{invocation.operands[0], std::nullopt, ""};
     if (invocation.operands.size() > 1) request.extension = invocation.operands[1];
     if (invocation.targetFolder) {
         request.targetFolder = *invocation.targetFolder;
@@ -57,9 +55,11 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     CommandLineOptions options(invocation.targetFolder.has_value());
     JoinShown shown;
     ForceOption force(invocation.force);
-    JoinFrontEnd frontEnd{options, shown, shown, signals, force};
+    NotesOnStandardError notes;
+    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
+    notes.Print();
     return PrintReport(report, invocation.quiet, signals.Signal());
 }
 

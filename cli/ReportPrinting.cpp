@@ -2,12 +2,17 @@
 
 #include <cstdio>
 
+#include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Usage.h"
 
 namespace skarvel::cli {
 
 void PrintProblem(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str()); }
+
+void NotesOnStandardError::Print() const {
+    for (const std::string& note : notes_) PrintProblem(note);
+}
 
 int PrintReport(const Report& report, bool quiet, int stopSignal) {
     switch (report.kind) {

@@ -8,21 +8,12 @@
 namespace skarvel::cli {
 namespace {
 
-class PercentShown final : public ProgressIndicator {
-public:
-    void SetMaximum(int) override {}
-    void SetPosition(int position) override { line_.Show("Разрезка: " + std::to_string(position) + "%"); }
-    void Finish() { line_.Finish(); }
-
-private:
-    TerminalLine line_;
-};
-
 SplitRequest RequestOf(const Invocation& invocation) {
     const std::vector<std::string>& operands = invocation.operands;
     SplitRequest request{operands[0], operands.size() > 1 ? operands[1] : std::string(kDefaultPartSizeText),
-                         PartSizeForms::CommandLine, std::nullopt};
+                         PartSizeForms::CommandLine};
     if (invocation.parts) request.partCount = StrToInt(*invocation.parts);
+    if (invocation.noManifest) request.manifest = Manifest::LeaveOut;
     return request;
 }
 
@@ -30,11 +21,13 @@ SplitRequest RequestOf(const Invocation& invocation) {
 
 int RunSplit(const Invocation& invocation, StopSignals& signals) {
     const SplitRequest request = RequestOf(invocation);
-    PercentShown progress;
+    PercentShown progress("Разрезка");
     ForceOption force(invocation.force);
-    SplitFrontEnd frontEnd{progress, signals, force};
+    NotesOnStandardError notes;
+    SplitFrontEnd frontEnd{progress, signals, force, notes};
     const Report report = RunSplitCommand(request, frontEnd);
     progress.Finish();
+    notes.Print();
     return PrintReport(report, invocation.quiet, signals.Signal());
 }
 

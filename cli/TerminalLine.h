@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ProgressIndicator.h"
+
 namespace skarvel::cli {
 
 // One status line on standard error, rewritten in place, shown only when standard error is
@@ -22,6 +24,19 @@ private:
     std::FILE* stream_;
     bool terminal_;
     bool drawn_ = false;
+};
+
+// The percentage done after a label, on the status line: "Разрезка: 40%".
+class PercentShown final : public ProgressIndicator {
+public:
+    explicit PercentShown(std::string label) : label_(std::move(label)) {}
+    void SetMaximum(int) override {}
+    void SetPosition(int position) override { line_.Show(label_ + ": " + std::to_string(position) + "%"); }
+    void Finish() { line_.Finish(); }
+
+private:
+    std::string label_;
+    TerminalLine line_;
 };
 
 }  // namespace skarvel::cli

@@ -26,9 +26,9 @@ int Run(const Invocation& invocation) {
         case Command::Version: return ShowVersion();
         case Command::Split: return RunSplit(invocation, signals);
         case Command::Join: return RunJoin(invocation, signals);
-        case Command::Verify: break;
+        case Command::Verify: return RunVerify(invocation, signals);
     }
-    return ShowUsageError("verify is not available");
+    return kUsage;
 }
 
 // What reached standard output must have been written, as coreutils' programs make sure:

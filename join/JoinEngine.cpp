@@ -3,17 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <variant>
 
 #include "base/Errors.h"
-#include "join/AppendPart.h"
+#include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
+#include "join/PartSet.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/Paths.h"
-#include "platform/StreamCopy.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
 #include "platform/Wildcard.h"
@@ -21,19 +22,25 @@
 namespace skarvel {
 namespace {
 
-void JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
-    TFileStream joined = TFileStream::Create(joinedPath);
-    const CopyPacing pacing{&frontEnd.messages};
+// Joins the parts from the first on: `partCount` of them when the manifest has counted the
+// set, else as long as the next one exists.
+JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
+                             const std::optional<PartSetManifest>& manifest, std::optional<int> partCount) {
+    JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
     std::string current = firstPart;
-    for (int k = 1; IsExistingPart(current);) {
-        AppendWholePart(current, joined, pacing);
+    for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
+        joined.Append(current);
         ++k;
         current = PartName(current, k);
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
     }
-    joined.Close();
+    const std::optional<JoinedFile::Sum> sum = joined.Close();
+    if (manifest && !MatchesManifest(*manifest, sum->size, sum->crc, frontEnd.notes)) {
+        return {JoinOutcome::ChecksumMismatch};
+    }
+    return {JoinOutcome::Done};
 }
 
 // Whether a file of that name is there to be replaced; a name that leads nowhere yet is not.
@@ -42,16 +49,24 @@ bool JoinedFileExists(const std::string& joinedPath) {
     return Sys().Stat(joinedPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-JoinOutcome JoinInto(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                     NextDiskPrompt* severalDisks) {
-    try {
-        if (severalDisks != nullptr) return JoinFromSeveralDisks(firstPart, joinedPath, frontEnd, *severalDisks);
-        JoinFromOneFolder(firstPart, joinedPath, frontEnd);
-        return JoinOutcome::Done;
-    } catch (const OperationStopped&) {
-        Sys().Unlink(joinedPath.c_str());
-        return JoinOutcome::Stopped;
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// Measures the parts against the manifest before anything is written: the number of parts
+// of the set, or the refusal.
+std::variant<int, JoinResult> CountTheSet(const std::string& firstPart, const PartSetManifest& manifest,
+                                          CommandNotes& notes) {
+    const PartSetCheck check = CheckPartSet(firstPart, manifest.size);
+    switch (check.verdict) {
+        case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
+        case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
+        case PartSetCheck::Verdict::Complete: break;
     }
+    if (!check.leftovers.empty()) notes.Note(LeftoverPartsText(Listed(check.leftovers)));
+    return check.partCount;
 }
 
 }  // namespace
@@ -89,18 +104,39 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
     return IsSameFile(current, joined);
 }
 
-JoinOutcome Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
-                 JoinFrontEnd& frontEnd) {
+bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes) {
+    if (size == manifest.size && crc == manifest.crc32) return true;
+    notes.Note(ChecksumValuesText(manifest.size, manifest.crc32, size, crc));
+    return false;
+}
+
+JoinResult Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
+                JoinFrontEnd& frontEnd, const std::optional<PartSetManifest>& manifest) {
     const bool separateFolder = frontEnd.options.SeparateFolder();
     NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisks();
     const std::string joined = separateFolder ? InTargetFolder(targetFolder, joinedPath) : joinedPath;
     // A first part that is not there is the open error, before anything is created.
     TFileStream::OpenForReading(firstPart).Close();
-    if (JoinedFileIsAPart(firstPart, joined)) return JoinOutcome::JoinedNameIsAPart;
-    if (JoinedFileExists(joined) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joined))) {
-        return JoinOutcome::Declined;
+    // Nor may the joined file take the place of the manifest that checks it.
+    if (JoinedFileIsAPart(firstPart, joined) || (manifest && IsSameFile(ManifestName(firstPart), PathLedTo(joined)))) {
+        return {JoinOutcome::JoinedNameIsAPart};
     }
-    return JoinInto(firstPart, joined, frontEnd, severalDisks);
+    std::optional<int> partCount;
+    if (manifest && severalDisks == nullptr) {
+        const std::variant<int, JoinResult> counted = CountTheSet(firstPart, *manifest, frontEnd.notes);
+        if (const auto* refusal = std::get_if<JoinResult>(&counted)) return *refusal;
+        partCount = std::get<int>(counted);
+    }
+    if (JoinedFileExists(joined) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joined))) {
+        return {JoinOutcome::Declined};
+    }
+    try {
+        if (severalDisks != nullptr) return JoinFromSeveralDisks(firstPart, joined, frontEnd, *severalDisks, manifest);
+        return JoinFromOneFolder(firstPart, joined, frontEnd, manifest, partCount);
+    } catch (const OperationStopped&) {
+        Sys().Unlink(joined.c_str());
+        return {JoinOutcome::Stopped};
+    }
 }
 
 }  // namespace skarvel

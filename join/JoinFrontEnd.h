@@ -5,6 +5,7 @@
 #include <string>
 
 #include "join/NextDiskPrompt.h"
+#include "platform/CommandNotes.h"
 #include "platform/Confirmation.h"
 #include "platform/MessageProcessor.h"
 #include "platform/ProgressIndicator.h"
@@ -42,6 +43,7 @@ struct JoinFrontEnd {
     MessageProcessor& messages;
     // Asked before an existing joined file is replaced.
     Confirmation& replaceJoined;
+    CommandNotes& notes;
 };
 
 }  // namespace skarvel

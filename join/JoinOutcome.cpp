@@ -1,5 +1,6 @@
 #include "join/JoinOutcome.h"
 
+#include "parts/Manifest.h"
 #include "parts/PathComponents.h"
 
 namespace skarvel {
@@ -8,15 +9,39 @@ std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return "Файл " + FileNameComponent(joinedPath) + " уже существует. Заменить?";
 }
 
-Report JoinReport(JoinOutcome outcome, const std::string& joinedPath) {
-    switch (outcome) {
+std::string PartMissingText(const std::string& partName) { return "Не найдена часть файла: " + partName + "!"; }
+
+std::string PartDoesNotFitText(const std::string& partName) {
+    return "Часть файла " + partName + " не подходит к остальным частям!";
+}
+
+Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
+    switch (result.outcome) {
         case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText};
         case JoinOutcome::Cancelled: return {ReportKind::Cancelled, kJoinCancelledText};
         case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, kJoinedNameIsAPartText};
         case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};
         case JoinOutcome::Stopped: return {ReportKind::Stopped, kStoppedText};
+        case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
+        case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
+        case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, kChecksumMismatchText};
     }
     return {ReportKind::Warning, kJoinedNameIsAPartText};
+}
+
+std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason) {
+    return "Файл контрольной суммы " + FileNameComponent(manifestPath) + " не прочитан (" + reason +
+           "); соединение без проверки";
+}
+
+std::string LeftoverPartsText(const std::string& partNames) {
+    return "Части после конца набора не соединены: " + partNames;
+}
+
+std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
+                               std::uint32_t foundCrc) {
+    return "Ожидалось: размер " + std::to_string(expectedSize) + ", CRC-32 " + Crc32Text(expectedCrc) +
+           "; получено: размер " + std::to_string(foundSize) + ", CRC-32 " + Crc32Text(foundCrc);
 }
 
 }  // namespace skarvel

@@ -2,6 +2,7 @@
 // How a join ends, and what the program tells of each ending, in the window and on the
 // command line alike.
 
+#include <cstdint>
 #include <string>
 
 #include "base/Report.h"
@@ -11,6 +12,7 @@ namespace skarvel {
 inline constexpr const char* kJoinDoneText = "Операция по соединению файлов выполнена!";
 inline constexpr const char* kJoinCancelledText = "Операция по соединению файлов отменена!";
 inline constexpr const char* kJoinedNameIsAPartText = "Имя собираемого файла совпадает с именем одной из частей!";
+inline constexpr const char* kChecksumMismatchText = "Контрольная сумма собранного файла не совпадает!";
 
 enum class JoinOutcome {
     Done,
@@ -22,11 +24,29 @@ enum class JoinOutcome {
     Declined,
     // The user stopped it; the joined file is removed.
     Stopped,
+    // Nothing was written: the manifest's set lacks this part, or this part does not fit in.
+    PartMissing,
+    PartDoesNotFit,
+    // The joined file's size or CRC-32 is not the manifest's; the file is kept.
+    ChecksumMismatch,
+};
+
+struct JoinResult {
+    JoinOutcome outcome = JoinOutcome::Done;
+    std::string part = {};  // the file name of the part that is missing or does not fit
 };
 
 // The question asked before an existing joined file is replaced.
 std::string JoinedFileExistsQuestion(const std::string& joinedPath);
+std::string PartMissingText(const std::string& partName);
+std::string PartDoesNotFitText(const std::string& partName);
 
-Report JoinReport(JoinOutcome outcome, const std::string& joinedPath);
+Report JoinReport(const JoinResult& result, const std::string& joinedPath);
+
+// The notes of the command line beside its outcome.
+std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason);
+std::string LeftoverPartsText(const std::string& partNames);
+std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
+                               std::uint32_t foundCrc);
 
 }  // namespace skarvel

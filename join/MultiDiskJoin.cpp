@@ -1,8 +1,8 @@
 #include "join/MultiDiskJoin.h"
 
-#include <optional>
-
-#include "join/AppendPart.h"
+#include "join/JoinEngine.h"
+#include "join/JoinedFile.h"
+#include "join/PartSet.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 
@@ -19,20 +19,28 @@ std::optional<std::string> AskForPart(NextDiskPrompt& prompt, const std::string&
     return JoinFolderAndName(prompt.Folder(), expectedName);
 }
 
+JoinResult CheckedAgainst(const std::optional<PartSetManifest>& manifest, const JoinedFile::Sum& sum,
+                          CommandNotes& notes) {
+    if (manifest && !MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {JoinOutcome::ChecksumMismatch};
+    return {JoinOutcome::Done};
+}
+
 }  // namespace
 
-JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath,
-                                 JoinFrontEnd& frontEnd, NextDiskPrompt& prompt) {
+JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
+                                NextDiskPrompt& prompt, const std::optional<PartSetManifest>& firstManifest) {
     const JoinOptions& options = frontEnd.options;
     frontEnd.progress.SetMaximum(options.PartTotal() + 1);
-    TFileStream joined = TFileStream::Create(joinedPath);
-    const CopyPacing pacing{&frontEnd.messages};
+    // Summed whatever the first disk holds: the manifest may be on the last one.
+    JoinedFile joined(joinedPath, frontEnd.messages, true);
     const std::string firstFolder = FolderComponent(firstPart);
     const int passes = options.PartTotal();
 
     std::string current = firstPart;
+    std::string lastRead = firstPart;
     for (int k = 1, pass = 0; pass < passes; ++pass) {
-        AppendWholePart(current, joined, pacing);
+        joined.Append(current);
+        lastRead = current;
         ++k;
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
@@ -45,15 +53,17 @@ JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string
                 StopWhenAsked(frontEnd.messages);
                 prompt.SetResult(PromptResult::JoinCancelled);
                 joined.Close();
-                return JoinOutcome::Cancelled;
+                return {JoinOutcome::Cancelled};
             }
             current = *next;
         }
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
     }
-    joined.Close();
-    return JoinOutcome::Done;
+    const JoinedFile::Sum sum = *joined.Close();
+    const std::optional<PartSetManifest> manifest =
+        firstManifest ? firstManifest : ReadManifestBeside(lastRead, frontEnd.notes);
+    return CheckedAgainst(manifest, sum, frontEnd.notes);
 }
 
 }  // namespace skarvel

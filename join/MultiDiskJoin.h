@@ -2,18 +2,22 @@
 // The join of parts that lie on several disks: the part total comes from the options, and
 // before each part after the first the prompt asks where that part is.
 
+#include <optional>
 #include <string>
 
 #include "join/JoinFrontEnd.h"
 #include "join/JoinOutcome.h"
 #include "join/NextDiskPrompt.h"
+#include "parts/Manifest.h"
 
 namespace skarvel {
 
 // Copies up to the part total's parts into the joined file, asking for each after the first
 // in a folder that starts as the first part's. A cancelled question sets the prompt's
-// result to JoinCancelled and ends the join with the parts copied so far.
-JoinOutcome JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath,
-                                 JoinFrontEnd& frontEnd, NextDiskPrompt& prompt);
+// result to JoinCancelled and ends the join with the parts copied so far. The other disks
+// cannot be seen in advance: the joined file's size and CRC-32 are checked at the end, with
+// the manifest from beside the first part or, failing that, from beside the last part read.
+JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
+                                NextDiskPrompt& prompt, const std::optional<PartSetManifest>& firstManifest);
 
 }  // namespace skarvel

@@ -8,6 +8,14 @@ namespace {
 
 constexpr std::size_t kRemovedCharacters = 3;  // the digits of a three-digit part number
 
+// The path with its extension, or after it when it has none, replaced by "." and `suffix`.
+std::string WithExtension(std::string_view path, std::string_view suffix, PathSyntax syntax) {
+    std::string result(path.substr(0, ExtensionStart(path, syntax)));
+    result += '.';
+    result += suffix;
+    return result;
+}
+
 }  // namespace
 
 std::string PartNumberText(std::int64_t partNumber) {
@@ -17,12 +25,10 @@ std::string PartNumberText(std::int64_t partNumber) {
 }
 
 std::string PartName(std::string_view path, std::int64_t partNumber, PathSyntax syntax) {
-    const std::size_t extension = ExtensionStart(path, syntax);
-    std::string result(path.substr(0, extension));
-    result += '.';
-    result += PartNumberText(partNumber);
-    return result;
+    return WithExtension(path, PartNumberText(partNumber), syntax);
 }
+
+std::string ManifestName(std::string_view path, PathSyntax syntax) { return WithExtension(path, "crc", syntax); }
 
 std::string JoinedName(std::string_view firstPart, std::string_view extension) {
     return DropLastCharacters(firstPart, kRemovedCharacters) + std::string(extension);

@@ -18,6 +18,10 @@ std::string PartNumberText(std::int64_t partNumber);
 std::string PartName(std::string_view path, std::int64_t partNumber,
                      PathSyntax syntax = PathSyntax::Posix);
 
+// The manifest that describes a set of parts: the part name's rule with "crc" for the
+// number. movie.avi and movie.001 both give movie.crc; dump gives dump.crc.
+std::string ManifestName(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
+
 // The first part's path without its last three characters, followed by the extension text;
 // no point is added. Three characters go whatever they are, so only a three-digit number
 // goes whole.

@@ -45,7 +45,9 @@ public:
             const std::size_t moved = way_ == Way::ThroughBuffer ? ThroughBuffer(remaining)
                                                                  : InKernel(remaining);
             remaining -= static_cast<std::int64_t>(moved);
-            if (moved > 0) LetMessagesThroughWhenDue();
+            if (moved == 0) continue;
+            if (pacing_.afterTransfer) pacing_.afterTransfer(source_, target_);
+            LetMessagesThroughWhenDue();
         }
     }
 

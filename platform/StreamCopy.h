@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/FileStream.h"
 #include "platform/MessageProcessor.h"
@@ -23,6 +24,8 @@ struct CopyPacing {
     // How long the copy may run before it lets the messages through again. Each single
     // transfer is kept short, so the window answers within well under 100 ms.
     std::chrono::milliseconds interval{40};
+    // Told after every transfer, as far as the copy has come: a checksum that follows it.
+    std::function<void(const TFileStream& source, const TFileStream& target)> afterTransfer = {};
 };
 
 // Copies `count` bytes from the source's position to the target's position; both advance.

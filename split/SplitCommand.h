@@ -23,6 +23,7 @@ struct SplitRequest {
     PartSizeForms forms = PartSizeForms::Box;
     // Instead of the text: this many parts of one size.
     std::optional<std::int64_t> partCount{};
+    Manifest manifest = Manifest::Write;
 };
 
 // A size text that is no integer raises "'%s' is not a valid integer value"; platform

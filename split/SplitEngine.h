@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/CommandNotes.h"
 #include "platform/Confirmation.h"
 #include "platform/MessageProcessor.h"
 #include "platform/ProgressIndicator.h"
@@ -27,11 +28,19 @@ struct SplitFrontEnd {
     MessageProcessor& messages;
     // Asked once before parts of the source's name are written over.
     Confirmation& replaceParts;
+    CommandNotes& notes;
 };
 
+enum class Manifest { Write, LeaveOut };
+
 // Writes parts of `partSize` bytes, the last one with the rest, which is empty when the size
-// divides the file exactly. Platform errors leave as exceptions, the parts written before
-// staying on disk; a stop asked for through the messages removes every part of this run.
-SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd);
+// divides the file exactly, then the manifest name.crc beside them (name, size and CRC-32 of
+// the source), unless it is left out. A manifest of that name from before goes before the
+// first part is written, also when the new one is left out, so that none ever describes
+// parts it was not written for. Platform errors leave as exceptions, the parts written
+// before staying on disk; a stop asked for through the messages removes every part of this
+// run.
+SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd,
+                   Manifest manifest = Manifest::Write);
 
 }  // namespace skarvel

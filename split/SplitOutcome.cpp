@@ -8,6 +8,11 @@ std::string PartsExistQuestion(const std::string& sourcePath) {
     return "Части файла " + FileNameComponent(sourcePath) + " уже существуют. Заменить?";
 }
 
+std::string ManifestNotWrittenText(const std::string& manifestPath) {
+    return "Файл контрольной суммы " + FileNameComponent(manifestPath) +
+           " не записан: это имя исходного файла или одной из частей";
+}
+
 Report SplitReport(SplitOutcome outcome, const std::string& sourcePath) {
     switch (outcome) {
         case SplitOutcome::Done: return {ReportKind::Done, kSplitDoneText};

@@ -22,6 +22,9 @@ enum class SplitOutcome {
     Stopped,
 };
 
+// The note of a split that leaves its manifest out because the name is taken by its input.
+std::string ManifestNotWrittenText(const std::string& manifestPath);
+
 // The question asked before parts of the source's name are written over.
 std::string PartsExistQuestion(const std::string& sourcePath);
 

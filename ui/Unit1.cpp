@@ -222,7 +222,8 @@ void TForm1::Button1Click() {
     BusyState busy(*this, QStringLiteral("Skarvel - разрезка файла"));
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
-    SplitFrontEnd frontEnd{*ProgressBar1, messages, *this};
+    NoNotes notes;
+    SplitFrontEnd frontEnd{*ProgressBar1, messages, *this, notes};
     const SplitRequest request{.source = gui::PathText(Edit1), .partSizeText = ComboBox1->currentText().toStdString()};
     const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
@@ -241,7 +242,8 @@ void TForm1::Button2Click() {
     const std::string firstPart = gui::PathText(Edit1);
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
-    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this};
+    NoNotes notes;
+    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes};
     const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
 
     busy.Leave();
@@ -262,12 +264,16 @@ bool TForm1::ChooseTargetFolder() {
     return true;
 }
 
-// The parts' folder and everything of their name in it give the progress bar its scale.
+// The parts' folder and everything of their name in it give the progress bar its scale; the
+// set's manifest is listed too, but is no part.
 void TForm1::ScaleProgressToParts(const std::string& firstPart) {
     FileListBox1.SetMask(ListingMask(firstPart));
     FileListBox1.ApplyFilePath(FolderComponent(firstPart));
     FileListBox1.Update();
-    ProgressBar1->SetMaximum(FileListBox1.Count());
+    const std::vector<std::string>& listed = FileListBox1.Items();
+    const bool manifestListed =
+        std::find(listed.begin(), listed.end(), FileNameComponent(ManifestName(firstPart))) != listed.end();
+    ProgressBar1->SetMaximum(FileListBox1.Count() - (manifestListed ? 1 : 0));
 }
 
 // A declined or stopped command was the user's own choice: no box tells of it.

@@ -26,7 +26,7 @@ class JoinEngineTest : public ::testing::Test {
 protected:
     JoinOutcome JoinA(const std::string& extension = "avi", const std::string& targetFolder = "") {
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, frontEnd);
+        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, frontEnd).outcome;
     }
 
     TempFolder folder;
@@ -126,7 +126,7 @@ TEST_F(JoinEngineTest, AJoinedNameThatIsAPartIsRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(JoinA("001"), JoinOutcome::JoinedNameIsAPart);  // the first part itself
     EXPECT_EQ(JoinA("002"), JoinOutcome::JoinedNameIsAPart);  // a later part
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", frontEnd), JoinOutcome::JoinedNameIsAPart);
+    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", frontEnd).outcome, JoinOutcome::JoinedNameIsAPart);
     scripted.options.separateFolder = true;
     EXPECT_EQ(JoinA("avi", folder / "out/"), JoinOutcome::JoinedNameIsAPart);  // a link to a part
     EXPECT_EQ(JoinA("001", folder.Path().string() + "/"), JoinOutcome::JoinedNameIsAPart);  // the parts' folder
@@ -215,7 +215,8 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
         testing::RecordingProgress progress;
         NoMessages none;
         testing::ScriptedConfirmation replace;
-        SplitFrontEnd splitting{progress, none, replace};
+        NoNotes notes;
+        SplitFrontEnd splitting{progress, none, replace, notes};
         Split(folder / "movie.bin", 61440, splitting);
         JoinFrontEnd frontEnd = scripted.FrontEnd();
         Join(folder / "movie.001", folder / "movie.avi", "", frontEnd);

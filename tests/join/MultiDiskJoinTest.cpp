@@ -34,7 +34,7 @@ protected:
     JoinOutcome JoinMovie(std::vector<int> partTotals) {
         scripted.options.partTotals = std::move(partTotals);
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(E() + "movie.001", E() + "movie.avi", disk / "out/", frontEnd);
+        return Join(E() + "movie.001", E() + "movie.avi", disk / "out/", frontEnd).outcome;
     }
 
     std::string E() const { return disk / "E/"; }

@@ -90,12 +90,13 @@ TEST_P(UnsafeFilesTest, IsRefusedWithItsErrorAndLeavesTheInputsAlone) {
             testing::RecordingProgress progress;
             testing::CountingMessages messages;
             testing::ScriptedConfirmation replace;
-            SplitFrontEnd frontEnd{progress, messages, replace};
+            NoNotes notes;
+            SplitFrontEnd frontEnd{progress, messages, replace, notes};
             EXPECT_EQ(Split(folder / "m.avi", 1024, frontEnd), SplitOutcome::Done);
         } else {
             testing::ScriptedJoinFrontEnd scripted;
             JoinFrontEnd frontEnd = scripted.FrontEnd();
-            joinOutcome = Join(folder / "m.001", folder / "m.avi", "", frontEnd);
+            joinOutcome = Join(folder / "m.001", folder / "m.avi", "", frontEnd).outcome;
         }
     } catch (const Exception& failure) {
         error = failure.what();

@@ -53,6 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
         PartNameRow{"PosixRelative", P, "movie", 1, "movie.001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The manifest follows the part names' rule with "crc" for the number, in both syntaxes.
+TEST(ManifestName, IsThePartNameWithCrcForTheNumber) {
+    const struct {
+        PathSyntax syntax;
+        const char* path;
+        const char* expected;
+    } rows[] = {
+        {P, "/films/movie.avi", "/films/movie.crc"}, {P, "/films/movie.001", "/films/movie.crc"},
+        {P, "dump", "dump.crc"},                     {P, "/old.data/dump", "/old.data/dump.crc"},
+        {W, R"(C:\films\movie.avi)", R"(C:\films\movie.crc)"}, {W, "C:/old.data/dump", "C:/old.crc"},
+        {W, "D:movie.1000", "D:movie.crc"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(ManifestName(row.path, row.syntax), row.expected);
+    }
+}
+
 struct ComponentRow {
     const char* name;
     PathSyntax syntax;

@@ -47,7 +47,8 @@ protected:
     RecordingProgress progress;
     CountingMessages messages;
     testing::ScriptedConfirmation replaceParts;
-    SplitFrontEnd frontEnd{progress, messages, replaceParts};
+    testing::RecordingNotes notes;
+    SplitFrontEnd frontEnd{progress, messages, replaceParts, notes};
 };
 
 TEST_F(SplitEngineTest, TwoAndAHalfPartsGiveTwoFullAndAHalfPart) {

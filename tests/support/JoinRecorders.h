@@ -80,8 +80,9 @@ struct ScriptedJoinFrontEnd {
     RecordingSizeIndicator sizeIndicator;
     CountingMessages messages;
     ScriptedConfirmation replaceJoined;
+    RecordingNotes notes;
     ScriptedPrompt prompt;
-    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined}; }
+    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes}; }
 };
 
 }  // namespace skarvel::testing

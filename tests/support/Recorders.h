@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CommandNotes.h"
 #include "platform/Confirmation.h"
 #include "platform/MessageProcessor.h"
 #include "platform/ProgressIndicator.h"
@@ -24,6 +25,11 @@ struct CountingMessages : MessageProcessor {
     int stopAfter = -1;
     void ProcessMessages() override { ++calls; }
     bool StopRequested() const override { return stopAfter >= 0 && calls >= stopAfter; }
+};
+
+struct RecordingNotes : CommandNotes {
+    std::vector<std::string> notes;
+    void Note(const std::string& text) override { notes.push_back(text); }
 };
 
 // Answers each question from a list, yes when the list is used up; remembers the questions.

@@ -72,6 +72,38 @@ TEST_F(JoinCommandTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     EXPECT_TRUE(WindowRestored(form));
 }
 
+// movie.001 and movie.002 with the manifest of "0123456789abcdefghij" beside them.
+TEST_F(JoinCommandTest, TheManifestChecksTheSetBeforeAndTheSumAfterAndIsNoPart) {
+    WriteFile(folder / "D/movie.001", "0123456789");
+    WriteFile(folder / "D/movie.002", "abcdefghij");
+    WriteFile(folder / "D/movie.crc", "filename=movie.avi\r\nsize=20\r\ncrc32=" + std::string("638C0D29") + "\r\n");
+    TForm1& form = StartWith(folder / "D/movie.001");
+    int maximum = 0;
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet,
+                     [&](int) { maximum = std::max(maximum, Controls(form).ProgressBar1->Max()); });
+    Controls(form).Button2->click();
+    EXPECT_EQ(maximum, 2);  // the manifest is listed with the parts but is none
+    EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "0123456789abcdefghij");
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
+
+    WriteFile(folder / "D/movie.002", "abcdefghiJ");  // one byte wrong
+    responder.boxes.clear();
+    responder.questionAnswers = {true};
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"Контрольная сумма собранного файла не совпадает!"});
+    EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
+    EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "0123456789abcdefghiJ");  // kept: the user decides
+
+    std::filesystem::remove(folder / "D/movie.002");
+    std::filesystem::remove(folder / "D/movie.avi");
+    responder.boxes.clear();
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"Не найдена часть файла: movie.002!"});
+    EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
+    EXPECT_FALSE(Exists(folder / "D/movie.avi"));
+    EXPECT_TRUE(WindowRestored(form));
+}
+
 TEST_F(JoinCommandTest, TheSizeIndicatorFollowsEachPartAndIsClearedAtTheEnd) {
     WriteFile(folder / "D/a.001", "0123456789");
     WriteFile(folder / "D/a.002", "abcdefghij");

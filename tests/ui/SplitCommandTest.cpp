@@ -82,6 +82,7 @@ TEST_F(SplitCommandTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 10000000));
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(10000000, 10000000));
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
+    EXPECT_TRUE(ReadFile(folder / "movie.crc").starts_with("filename=movie.avi\r\nsize=25000000\r\ncrc32="));
 }
 
 TEST_F(SplitCommandTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) {

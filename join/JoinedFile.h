@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ChecksumFollower.h"
+#include "platform/FileStream.h"
+#include "platform/MessageProcessor.h"
+#include "platform/StreamCopy.h"
+
+namespace skarvel {
+
+// The file a join writes, created anew, with its CRC-32 summed on a second thread just behind
+// the copy when the join is to check it.
+class JoinedFile {
+public:
+    struct Sum {
+        std::int64_t size;
+        std::uint32_t crc;
+    };
+
+    JoinedFile(const std::string& path, MessageProcessor& messages, bool summed);
+    JoinedFile(const JoinedFile&) = delete;
+    JoinedFile& operator=(const JoinedFile&) = delete;
+
+    // Appends the whole part, releasing it also when the copy fails.
+    void Append(const std::string& partPath);
+    // Waits for the sum, letting messages through, and closes the file; the sum when asked.
+    std::optional<Sum> Close();
+
+private:
+    TFileStream stream_;
+    MessageProcessor& messages_;
+    CopyPacing pacing_;
+    std::optional<ChecksumFollower> checksum_;  // last: it reads the stream until it stops
+};
+
+}  // namespace skarvel

@@ -1,0 +1,63 @@
+#include "join/PartSet.h"
+
+#include <algorithm>
+
+#include "base/Errors.h"
+#include "join/JoinEngine.h"
+#include "join/JoinOutcome.h"
+#include "parts/PartNames.h"
+#include "parts/PathComponents.h"
+#include "platform/FileSizeQuery.h"
+#include "platform/SmallFile.h"
+
+namespace skarvel {
+namespace {
+
+class PartWalk {
+public:
+    explicit PartWalk(const std::string& firstPart) : current_(firstPart) {}
+    const std::string& Path() const { return current_; }
+    std::string Name() const { return FileNameComponent(current_); }
+    bool Exists() const { return IsExistingPart(current_); }
+    std::int64_t Size() const { return std::max<std::int64_t>(FileSizeQuery(current_), 0); }
+    void Next() { current_ = PartName(current_, ++number_); }
+
+private:
+    std::string current_;
+    int number_ = 1;
+};
+
+}  // namespace
+
+std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
+    const std::string path = ManifestName(part);
+    if (!FindFirstEntry(path)) return std::nullopt;
+    try {
+        if (std::optional<PartSetManifest> manifest = ParseManifest(ReadSmallFile(path, kLargestManifest))) {
+            return manifest;
+        }
+        notes.Note(ManifestUnreadableText(path, "неверное содержимое"));
+    } catch (const Exception& error) {
+        notes.Note(ManifestUnreadableText(path, error.Message()));
+    }
+    return std::nullopt;
+}
+
+PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
+    PartSetCheck check;
+    PartWalk part(firstPart);
+    for (std::int64_t sum = 0; check.partCount == 0 || sum < setSize; part.Next()) {
+        if (!part.Exists()) return {PartSetCheck::Verdict::PartMissing, check.partCount, part.Name(), {}};
+        if (sum + part.Size() > setSize) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
+        sum += part.Size();
+        ++check.partCount;
+    }
+    if (setSize > 0 && part.Exists() && part.Size() == 0) {
+        ++check.partCount;
+        part.Next();
+    }
+    for (; part.Exists(); part.Next()) check.leftovers.push_back(part.Name());
+    return check;
+}
+
+}  // namespace skarvel

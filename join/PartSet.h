@@ -1,0 +1,36 @@
+#pragma once
+// A set of parts measured against its manifest: where the set ends, which part is missing or
+// does not fit, what lies beyond its end.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "parts/Manifest.h"
+#include "platform/CommandNotes.h"
+
+namespace skarvel {
+
+// Manifests are a few dozen bytes; anything much larger is none.
+inline constexpr std::size_t kLargestManifest = 64 * 1024;
+
+// The manifest beside a part (movie.001 gives movie.crc), when there is one that can be
+// read. One that cannot be read or parsed is noted, and the caller goes on as without one.
+std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes);
+
+struct PartSetCheck {
+    enum class Verdict { Complete, PartMissing, PartDoesNotFit };
+    Verdict verdict = Verdict::Complete;
+    int partCount = 0;                   // the parts of the set, from the first on
+    std::string problemPart;             // the file name of the missing or misfitting part
+    std::vector<std::string> leftovers;  // the file names of parts after the set's end
+};
+
+// Takes the parts in order until their sizes reach the set's size. A part that would cross
+// it does not fit; a set that ends short of it misses its next part. One empty part right
+// after the size is reached is the set's own last one (a size that is a multiple of the
+// part size); any further part is a leftover of an earlier split.
+PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize);
+
+}  // namespace skarvel

@@ -1,0 +1,75 @@
+#include "join/VerifySet.h"
+
+#include <cmath>
+
+#include "join/JoinEngine.h"
+#include "join/PartSet.h"
+#include "parts/PartNames.h"
+#include "parts/PathComponents.h"
+#include "platform/Crc32.h"
+#include "platform/FileCrc32.h"
+#include "platform/FileStream.h"
+
+namespace skarvel {
+namespace {
+
+std::string NoManifestText(const std::string& firstPart) {
+    return "Не найден файл контрольной суммы " + FileNameComponent(ManifestName(firstPart)) + "!";
+}
+
+// The recorded name is outside input: no control character of it reaches a terminal.
+std::string Printable(std::string name) {
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return name;
+}
+
+std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
+    return "ok: " + Printable(manifest.fileName) + ", " + std::to_string(manifest.size) + " байт, частей: " +
+           std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
+}
+
+int Percent(std::int64_t done, std::int64_t total) {
+    return total == 0 ? 100 : static_cast<int>(std::nearbyint(static_cast<long double>(done) / total * 100));
+}
+
+// The CRC-32 of the set's parts read in order, the progress moving as they are summed.
+std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
+                         MessageProcessor& messages) {
+    std::uint32_t crc = kCrc32OfNothing;
+    std::int64_t before = 0;
+    std::string current = firstPart;
+    for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
+        TFileStream part = TFileStream::OpenForReading(current);
+        const std::int64_t size = part.Size();
+        crc = Crc32OfFile(part, {0, size}, crc, [&](std::int64_t summed) {
+            progress.SetPosition(Percent(before + summed, total));
+            LetMessagesThrough(messages);
+        });
+        before += size;
+        part.Close();
+    }
+    return crc;
+}
+
+}  // namespace
+
+Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
+                     CommandNotes& notes) {
+    TFileStream::OpenForReading(firstPart).Close();
+    const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
+    if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
+    const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+    if (check.verdict == PartSetCheck::Verdict::PartMissing) return {ReportKind::Warning, PartMissingText(check.problemPart)};
+    if (check.verdict == PartSetCheck::Verdict::PartDoesNotFit) {
+        return {ReportKind::Warning, PartDoesNotFitText(check.problemPart)};
+    }
+    for (const std::string& leftover : check.leftovers) notes.Note(LeftoverPartsText(leftover));
+    progress.SetPosition(0);
+    const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
+    return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
+}
+
+}  // namespace skarvel

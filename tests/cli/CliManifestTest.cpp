@@ -1,0 +1,134 @@
+// The part set's manifest as a script meets it: written by split, used and checked by join,
+// checked alone by verify.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/CliFixture.h"
+
+namespace skarvel {
+namespace {
+
+using testing::Exists;
+using testing::PatternBytes;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::WriteFile;
+
+class CliManifestTest : public testing::CliFixture {
+protected:
+    // movie.avi of 2.5 parts of 10 MB, split, its manifest beside the parts.
+    void SplitMovie() {
+        content = PatternBytes(25000000);
+        WriteFile(folder / "movie.avi", content);
+        ASSERT_EQ(Cli({"split", "movie.avi"}).exitCode, 0);
+        std::filesystem::remove(folder / "movie.avi");
+    }
+
+    std::string content;
+};
+
+TEST_F(CliManifestTest, SplitWritesItUnlessToldNot) {
+    SplitMovie();
+    const std::string manifest = ReadFile(folder / "movie.crc");
+    EXPECT_EQ(manifest.substr(0, 38), "filename=movie.avi\r\nsize=25000000\r\ncrc");
+    WriteFile(folder / "data", "x");
+    EXPECT_EQ(Cli({"split", "--no-manifest", "data"}).exitCode, 0);
+    EXPECT_FALSE(Exists(folder / "data.crc"));
+}
+
+TEST_F(CliManifestTest, JoinWithoutAnExtensionTakesTheRecordedName) {
+    WriteFile(folder / "disk.iso", PatternBytes(3000));
+    ASSERT_EQ(Cli({"split", "disk.iso", "1"}).exitCode, 0);
+    std::filesystem::remove(folder / "disk.iso");
+    const ProgramResult result = Cli({"join", "disk.001"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(folder / "disk.iso"), PatternBytes(3000));
+    EXPECT_FALSE(Exists(folder / "disk.avi"));
+}
+
+TEST_F(CliManifestTest, JoinRefusesABrokenSetAndNamesLeftovers) {
+    SplitMovie();
+    WriteFile(folder / "movie.004", "left over from an earlier split");
+    const ProgramResult withLeftover = Cli({"join", "movie.001", "avi"});
+    EXPECT_EQ(withLeftover.exitCode, 0);
+    EXPECT_EQ(withLeftover.err, "skarvel-cli: Части после конца набора не соединены: movie.004\n");
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
+
+    std::filesystem::rename(folder / "movie.002", folder / "aside");
+    const ProgramResult missing = Cli({"join", "-f", "movie.001", "mkv"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "skarvel-cli: Не найдена часть файла: movie.002!\n");
+    EXPECT_FALSE(Exists(folder / "movie.mkv"));
+}
+
+TEST_F(CliManifestTest, JoinReportsAWrongSumWithBothValues) {
+    SplitMovie();
+    std::string part = ReadFile(folder / "movie.003");
+    part[0] ^= 0x40;
+    WriteFile(folder / "movie.003", part);
+    const ProgramResult result = Cli({"join", "movie.001", "avi"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("skarvel-cli: Ожидалось: размер 25000000, CRC-32 "), std::string::npos);
+    EXPECT_NE(result.err.find("; получено: размер 25000000, CRC-32 "), std::string::npos);
+    EXPECT_TRUE(result.err.ends_with("skarvel-cli: Контрольная сумма собранного файла не совпадает!\n"));
+    EXPECT_TRUE(Exists(folder / "movie.avi"));  // kept: the user decides
+}
+
+TEST_F(CliManifestTest, AManifestThatCannotBeReadIsNamedAndTheJoinGoesOn) {
+    WriteFile(folder / "a.001", "one");
+    WriteFile(folder / "a.crc", "garbage");
+    const ProgramResult result = Cli({"join", "a.001"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "skarvel-cli: Файл контрольной суммы a.crc не прочитан (неверное содержимое); "
+                          "соединение без проверки\n");
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "one");
+}
+
+TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {
+    SplitMovie();
+    const ProgramResult sound = Cli({"verify", "movie.001"});
+    EXPECT_EQ(sound.exitCode, 0) << sound.err;
+    EXPECT_TRUE(sound.out.starts_with("ok: movie.avi, 25000000 байт, частей: 3, CRC-32 ")) << sound.out;
+    EXPECT_FALSE(Exists(folder / "movie.avi"));  // nothing written
+
+    std::string part = ReadFile(folder / "movie.002");
+    part[9999999] ^= 0x01;
+    WriteFile(folder / "movie.002", part);
+    const ProgramResult corrupted = Cli({"verify", "movie.001"});
+    EXPECT_EQ(corrupted.exitCode, 1);
+    EXPECT_TRUE(corrupted.err.ends_with("Контрольная сумма собранного файла не совпадает!\n"));
+
+    std::filesystem::resize_file(folder / "movie.002", 10000001);
+    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.003 не подходит к остальным частям!\n");
+    std::filesystem::remove(folder / "movie.003");
+    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Не найдена часть файла: movie.003!\n");
+    std::filesystem::remove(folder / "movie.crc");
+    const ProgramResult none = Cli({"verify", "movie.001"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "skarvel-cli: Не найден файл контрольной суммы movie.crc!\n");
+}
+
+// Parts cut by another tool, with a manifest in the form two-panel file managers write.
+TEST_F(CliManifestTest, AHandWrittenManifestOfTheOtherToolsIsRead) {
+    WriteFile(folder / "film.bin", PatternBytes(2500000));
+    ASSERT_EQ(RunProgram({"split", "-b", "1000000", "-d", "-a", "3", "--numeric-suffixes=1", "film.bin", "film."},
+                         folder.Path().string())
+                  .exitCode,
+              0);
+    const ProgramResult sum = RunProgram({"sh", "-c", "gzip -c film.bin | tail -c 8 | od -An -tx4 | tr -d ' \\n'"},
+                                         folder.Path().string());
+    ASSERT_EQ(sum.exitCode, 0);
+    // gzip's trailer holds the CRC-32, little-endian, first; od prints it as one word.
+    std::string crc = sum.out.substr(0, 8);
+    for (char& c : crc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    WriteFile(folder / "film.crc", "\xEF\xBB\xBF" "filename=film.bin\nSize=2500000\nCRC32=" + crc + "\nunknown=1\n");
+    const ProgramResult result = Cli({"verify", "film.001"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "ok: film.bin, 2500000 байт, частей: 3, CRC-32 " + crc + "\n");
+}
+
+}  // namespace
+}  // namespace skarvel
