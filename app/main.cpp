@@ -1,23 +1,80 @@
 // Skarvel: cuts a large file into numbered parts and joins them back.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "gui/TApplication.h"
+#include "platform/Paths.h"
 #include "ui/Resources.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "version/Version.h"
+
+namespace {
+
+// --help and --version print and end; they need no display.
+bool AsksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(argv[i], option) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// The file named on the command line, as the system gave its bytes: a name that is no valid
+// text in the locale must still name its file. Qt has taken its own options out of argv.
+std::string FileArgument(const QCommandLineParser& parser, int argc, char** argv) {
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return {};
+    for (int i = 1; i < argc; ++i) {
+        if (QFile::decodeName(argv[i]) == files.front()) return argv[i];
+    }
+    return QFile::encodeName(files.front()).toStdString();
+}
+
+void ReadCommandLine(QCommandLineParser& parser, const QApplication& qt) {
+    parser.setApplicationDescription(QStringLiteral("Cuts a large file into numbered parts and joins them back."));
+    parser.addHelpOption();
+    const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Displays version information."));
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The file to split, or the first part to join."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(qt);
+    if (parser.isSet(version)) {
+        std::printf("skarvel %s\n", SKARVEL_VERSION);
+        std::exit(0);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    // Taken before Qt reads its own options from the command line.
-    const std::string firstArgument = argc > 1 ? argv[1] : "";
-
+    if (AsksForTextOnly(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Skarvel"));
+    QApplication::setApplicationVersion(QStringLiteral(SKARVEL_VERSION));
+    // Under Wayland the window is matched to its desktop entry, and so to its icon, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.skarvel.Skarvel"));
+    QCommandLineParser parser;
+    ReadCommandLine(parser, qt);
+    const std::string firstArgument = FileArgument(parser, argc, argv);
+    // The program keeps a current directory of its own, so that no disk is held busy by it.
+    skarvel::LeaveProcessDirectory();
+
     skarvel::gui::TApplication application;
     application.SetTitle(QStringLiteral("Skarvel"));
-    QApplication::setApplicationName(QStringLiteral("Skarvel"));
     QApplication::setWindowIcon(skarvel::ui::ApplicationIcon());
     // The standard dialogs and buttons speak the system's language, as the system's own do.
     QTranslator standardTexts;

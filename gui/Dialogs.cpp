@@ -63,12 +63,13 @@ bool AskYesNo(QWidget* owner, const QString& text) {
     return shown.clickedButton() == yes;
 }
 
-std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) {
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title, const QString& start) {
+    const QString opening = !start.isEmpty() && QDir(start).exists() ? start : DesktopOrHome();
     std::optional<QString> folder;
     if (responder != nullptr) {
-        folder = responder->AnswerFolderBrowser(owner, title);
+        folder = responder->AnswerFolderBrowser(owner, title, opening);
     } else {
-        const QString chosen = QFileDialog::getExistingDirectory(owner, title, DesktopOrHome());
+        const QString chosen = QFileDialog::getExistingDirectory(owner, title, opening);
         if (!chosen.isEmpty()) folder = chosen;
     }
     if (folder && !folder->endsWith('/')) folder->append('/');

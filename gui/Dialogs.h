@@ -24,8 +24,9 @@ public:
     virtual void AnswerMessageBox(const ShownMessageBox& box) = 0;
     // Да (true) or Нет (false) to a question box.
     virtual bool AnswerQuestion(const ShownMessageBox& box) = 0;
-    // The folder picked, as the system gives it, or nothing for a cancel.
-    virtual std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title) = 0;
+    // The folder picked, as the system gives it, or nothing for a cancel; `start` is where the
+    // browser opened.
+    virtual std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title, const QString& start) = 0;
     // The file chosen, or nothing for a cancel.
     virtual std::optional<QString> AnswerOpenDialog(QWidget* owner, const QString& presetFile) = 0;
 };
@@ -49,9 +50,9 @@ void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon);
 // close box), titled with the application's title; true for Да.
 bool AskYesNo(QWidget* owner, const QString& text);
 
-// The system's folder browser, starting at the desktop (or home). The chosen folder ends
-// in "/"; nothing when the user cancels.
-std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title);
+// The system's folder browser, starting at `start` when that is given and exists, else at the
+// desktop (or home). The chosen folder ends in "/"; nothing when the user cancels.
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title, const QString& start = QString());
 
 // The open-file dialog with one filter for all files; a typed name of a file that does not
 // exist is accepted. `presetFile` fills the name box.

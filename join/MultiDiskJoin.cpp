@@ -11,12 +11,12 @@ namespace {
 
 // Asks where the expected part lies; gives its path, or nothing when the question was
 // cancelled.
-std::optional<std::string> AskForPart(NextDiskPrompt& prompt, const std::string& expectedName,
-                                      const std::string& firstFolder) {
-    prompt.Prepare(expectedName, firstFolder, kNextDiskQuestion + expectedName);
-    prompt.EjectTray();
+std::optional<std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion question) {
+    question.text = kNextDiskQuestion + question.expectedName;
+    prompt.Prepare(question);
+    prompt.EjectDisk();
     if (prompt.Ask() != PromptResult::PartFound) return std::nullopt;
-    return JoinFolderAndName(prompt.Folder(), expectedName);
+    return JoinFolderAndName(prompt.Folder(), question.expectedName);
 }
 
 JoinResult CheckedAgainst(const std::optional<PartSetManifest>& manifest, const JoinedFile::Sum& sum,
@@ -47,7 +47,8 @@ JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string&
         LetMessagesThrough(frontEnd.messages);
         current = PartName(current, k);
         if (options.PartTotal() >= k) {
-            const std::optional<std::string> next = AskForPart(prompt, FileNameComponent(current), firstFolder);
+            const std::optional<std::string> next =
+                AskForPart(prompt, {FileNameComponent(current), firstFolder, "", lastRead, joinedPath});
             if (!next) {
                 // A close of the window while the prompt waits ends the question too.
                 StopWhenAsked(frontEnd.messages);

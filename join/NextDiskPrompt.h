@@ -15,14 +15,20 @@ enum class PromptResult {
     JoinCancelled, // set by the join after a question ended without the part
 };
 
+struct NextDiskQuestion {
+    std::string expectedName;  // the part's file name: the mask of the prompt's file list
+    std::string folder;        // where to look first: the first part's folder
+    std::string text;          // what the prompt says
+    std::string lastPartPath;  // the part just read: its disk may go, and its folder path on the next disk
+    std::string joinedPath;    // the file being written, whose disk stays
+};
+
 class NextDiskPrompt {
 public:
     virtual ~NextDiskPrompt() = default;
-    // Prepares a question for the expected part: its name as the file list's mask, the
-    // folder to look in first, and the text shown.
-    virtual void Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) = 0;
-    // Opens the tray of the CD drive that holds the prompt's folder.
-    virtual void EjectTray() = 0;
+    virtual void Prepare(const NextDiskQuestion& question) = 0;
+    // Opens the CD drive's tray, or removes a removable drive safely, before the question.
+    virtual void EjectDisk() = 0;
     // Shows the prompt modally, starting from NoAnswer, and gives the result it closed with.
     virtual PromptResult Ask() = 0;
     // The folder field as the user left it.

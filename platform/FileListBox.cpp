@@ -47,8 +47,11 @@ bool ComesBefore(const std::string& a, const std::string& b) {
     return FoldCase(DecodeUtf8(a)) < FoldCase(DecodeUtf8(b));
 }
 
-void EnterFolder(const std::string& folder) {
-    if (Sys().Chdir(folder.c_str()) != 0) throw InOutErrorFor(errno);
+// Makes the folder the program's current directory; one that cannot be entered raises the
+// input/output error of its errno.
+std::string Enter(const std::string& folder) {
+    if (const int error = EnterFolder(folder)) throw InOutErrorFor(error);
+    return CurrentDirectory();
 }
 
 }  // namespace
@@ -58,9 +61,8 @@ TFileListBox::TFileListBox() : directory_(CurrentDirectory()) {}
 void TFileListBox::SetDirectory(const std::string& folder) {
     if (folder.empty() || IsSameFolder(folder)) return;
     // A relative folder counts from the list's own folder, as long as that still exists.
-    if (!folder.starts_with('/') && IsFolder(directory_)) EnterFolder(directory_);
-    EnterFolder(folder);
-    directory_ = CurrentDirectory();
+    const bool fromListsFolder = !folder.starts_with('/') && IsFolder(directory_);
+    directory_ = Enter(fromListsFolder ? JoinFolderAndName(directory_, folder) : folder);
     ReadAtOnceWhenCounted();
 }
 
@@ -115,11 +117,11 @@ void TFileListBox::Read() {
     // Counted from now on, even when this reading fails: the list then stays empty.
     counted_ = true;
     items_.clear();
-    EnterFolder(directory_);
+    Enter(directory_);
     std::vector<std::string> names;
-    if (Sys().ReadDirectory(".", names) != 0) throw InOutErrorFor(errno);
+    if (Sys().ReadDirectory(directory_.c_str(), names) != 0) throw InOutErrorFor(errno);
     for (const std::string& name : names) {
-        if (WouldList(name) && !IsFolder(name)) items_.push_back(name);
+        if (WouldList(name) && !IsFolder(JoinFolderAndName(directory_, name))) items_.push_back(name);
     }
     std::sort(items_.begin(), items_.end(), ComesBefore);
 }

@@ -2,7 +2,8 @@
 // The hidden file list that counts files: a folder and a mask, and the files of that folder
 // that the mask matches. Folders and hidden files (a name starting with ".") are left out.
 // It reads nothing until it is first counted; from then on every change of folder or mask
-// reads the listing at once. Every reading makes its folder the current directory.
+// reads the listing at once. Every reading makes its folder the program's current directory
+// (platform/Paths.h), never the process's.
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "parts/PathComponents.h"
+#include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 #include "platform/Wildcard.h"
 
@@ -24,7 +25,7 @@ std::string GlobPattern(const std::string& path) {
 
 std::string FirstMatch(const std::string& path) {
     std::vector<std::string> matches;
-    if (Sys().Glob(GlobPattern(path).c_str(), matches) != 0 || matches.empty()) return {};
+    if (Sys().Glob(GlobPattern(SystemPath(path)).c_str(), matches) != 0 || matches.empty()) return {};
     return matches.front();
 }
 

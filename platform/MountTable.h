@@ -25,4 +25,19 @@ std::optional<MountEntry> MountHolding(const std::vector<MountEntry>& mounts, st
 // The text of /proc/self/mountinfo; empty when it cannot be read.
 std::string ReadSystemMountInfo();
 
+// The mounts of `after` on a mount point that `before` had none on.
+std::vector<MountEntry> NewMounts(const std::vector<MountEntry>& before, const std::vector<MountEntry>& after);
+
+// The folder's path below the mount point that holds it: "" at its root, "films/2024" below.
+std::string FolderBelowMount(const std::vector<MountEntry>& mounts, std::string_view folder);
+
+// Where a newly mounted disk holds the expected part: at its root, or under the folder path
+// that the last part had below its own disk's mount point. The folder ends in "/".
+std::optional<std::string> FolderOfPartOnDisk(const MountEntry& mount, const std::string& folderBelowMount,
+                                              const std::string& partName);
+
+// The first disk that the desktop mounted for the user (/media/USER/... or
+// /run/media/USER/...), where removable disks appear.
+std::optional<std::string> FirstRemovableMount(const std::vector<MountEntry>& mounts, const std::string& user);
+
 }  // namespace skarvel

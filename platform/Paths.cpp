@@ -2,15 +2,52 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <optional>
 #include <vector>
 
-namespace skarvel {
+#include "platform/SystemCalls.h"
 
-std::string CurrentDirectory() {
+namespace skarvel {
+namespace {
+
+// Set once the program has a current directory of its own.
+std::optional<std::string>& ProgramDirectory() {
+    static std::optional<std::string> directory;
+    return directory;
+}
+
+std::string ProcessDirectory() {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
     return buffer;
+}
+
+}  // namespace
+
+std::string CurrentDirectory() { return ProgramDirectory().value_or(ProcessDirectory()); }
+
+void SetCurrentDirectory(const std::string& folder) { ProgramDirectory() = folder; }
+
+int EnterFolder(const std::string& folder) {
+    if (Sys().CanEnter(folder.c_str()) != 0) return errno;
+    std::string entered = Sys().RealPath(folder.c_str());
+    if (entered.empty()) entered = AbsolutePath(folder);
+    SetCurrentDirectory(entered);
+    return 0;
+}
+
+void LeaveProcessDirectory() {
+    ProgramDirectory() = ProcessDirectory();
+    if (::chdir("/") != 0) {
+        // Nothing holds the process then but where it stood; paths still resolve as before.
+    }
+}
+
+std::string SystemPath(std::string_view path) {
+    if (path.empty() || path.starts_with('/') || !ProgramDirectory()) return std::string(path);
+    return *ProgramDirectory() + "/" + std::string(path);
 }
 
 std::string AbsolutePath(std::string_view path) {

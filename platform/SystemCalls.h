@@ -1,7 +1,7 @@
 #pragma once
 // The one place where the file layer meets the kernel. Tests replace it to make a chosen
 // call fail (a full disk at byte N, a refused create, a look-up that fails) and to watch
-// what was asked of it.
+// what was asked of it. A relative path counts from the program's current directory.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -34,11 +34,15 @@ public:
     virtual int Lstat(const char* path, struct stat* status);
     // The names in a folder, "." and ".." included, in the order the system gives them.
     virtual int ReadDirectory(const char* path, std::vector<std::string>& names);
-    virtual int Chdir(const char* path);
+    // Whether the folder could be entered: 0, or -1 with the errno chdir(2) would give.
+    virtual int CanEnter(const char* path);
+    // The absolute path with every link resolved, as getcwd(3) gives a folder; empty on error.
+    virtual std::string RealPath(const char* path);
     virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
     virtual int Unlink(const char* path);
     virtual int Rename(const char* from, const char* to);
-    // The paths that a glob(3) pattern matches, sorted; 0, or -1 when nothing matches.
+    // The paths that a glob(3) pattern matches, sorted; 0, or -1 when nothing matches. The
+    // pattern is taken as it stands: make it absolute before its characters are escaped.
     virtual int Glob(const char* pattern, std::vector<std::string>& matches);
 };
 

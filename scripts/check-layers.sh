@@ -13,7 +13,7 @@ declare -A may_use=(
   [join]="join platform parts base"
   [gui]="gui platform parts base"
   [ui]="ui gui join split platform parts base"
-  [app]="app ui gui version"
+  [app]="app ui gui platform version"
   [cli]="cli join split platform parts base version"
 )
 # A test that splits and then joins checks both engines together.

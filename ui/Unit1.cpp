@@ -1,7 +1,5 @@
 #include "ui/Unit1.h"
 
-#include <unistd.h>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -33,6 +31,7 @@
 #include "parts/SizeTexts.h"
 #include "parts/Utf8.h"
 #include "platform/FileSizeQuery.h"
+#include "platform/Paths.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
 #include "ui/Resources.h"
@@ -309,9 +308,7 @@ void TForm1::Button3Click() {
     gui::SetPathText(Edit1, path);
     // The dialog leaves the chosen file's folder as the current directory, where there is
     // one: a typed name may lie in a folder that does not exist, and that is no error here.
-    if (::chdir(FolderComponent(path).c_str()) != 0) {
-        // the current directory stays where it was
-    }
+    EnterFolder(FolderComponent(path));
     ShowChosenFileSize();
 }
 

@@ -6,13 +6,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "base/Errors.h"
 #include "gui/Dialogs.h"
 #include "gui/Hint.h"
 #include "gui/PathText.h"
 #include "gui/TrayEject.h"
+#include "parts/PathComponents.h"
+#include "platform/FileSizeQuery.h"
+#include "platform/MountTable.h"
+#include "platform/Paths.h"
 #include "gui/TApplication.h"
 #include "gui/WindowLook.h"
 #include "ui/Resources.h"
@@ -22,6 +31,24 @@ namespace {
 
 constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 174;
+
+// The folder of a file as the mount table names it, links resolved.
+std::string PhysicalFolderOf(const std::string& file) {
+    char resolved[PATH_MAX];
+    const std::string folder = FolderComponent(file);
+    if (::realpath(SystemPath(folder.empty() ? "." : folder).c_str(), resolved) != nullptr) return resolved;
+    return AbsolutePath(folder);
+}
+
+bool IsFolderThere(const std::string& folder) {
+    const std::optional<DirectoryEntry> entry = FindFirstEntry(folder);
+    return entry && entry->folder;
+}
+
+std::string UserName() {
+    const passwd* user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_name != nullptr ? user->pw_name : "";
+}
 
 }  // namespace
 
@@ -38,6 +65,9 @@ TForm2::TForm2(QWidget* mainWindow)
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
     CreateControls();
+    mountWatch_ = new gui::MountWatch(this);
+    connect(mountWatch_, &gui::MountWatch::Mounted, this,
+            [this](const std::vector<MountEntry>& added) { FollowMountedDisks(added); });
     // A close request while the prompt waits ends the showing as a cancel would.
     connect(&Application(), &gui::TApplication::TerminateRequested, this, [this] {
         if (isVisible()) reject();
@@ -107,18 +137,43 @@ void TForm2::CentreOnMainWindow() {
          std::max(0, (main.height() - outer.height()) / 2 + main.top()));
 }
 
-void TForm2::Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) {
-    FileListBox1.SetMask(expectedName);
-    gui::SetPathText(Edit1, folder);
-    Label1->setText(QString::fromStdString(text));
+void TForm2::Prepare(const NextDiskQuestion& question) {
+    question_ = question;
+    const std::string lastFolder = PhysicalFolderOf(question.lastPartPath);
+    lastFolderBelowMount_ = FolderBelowMount(ParseMountInfo(ReadSystemMountInfo()), lastFolder);
+    FileListBox1.SetMask(question.expectedName);
+    gui::SetPathText(Edit1, question.folder);
+    Label1->setText(QString::fromStdString(question.text));
 }
 
-void TForm2::EjectTray() { gui::EjectTrayHolding(Folder()); }
+void TForm2::EjectDisk() {
+    gui::EjectDisks({Folder(), FolderComponent(question_.lastPartPath), question_.joinedPath});
+}
 
 PromptResult TForm2::Ask() {
     Tag = PromptResult::NoAnswer;
+    mountWatch_->Start();
     ShowModal();
+    mountWatch_->Stop();
     return Tag;
+}
+
+void TForm2::FollowMountedDisks(const std::vector<MountEntry>& added) {
+    for (const MountEntry& mount : added) {
+        if (const auto folder = FolderOfPartOnDisk(mount, lastFolderBelowMount_, question_.expectedName)) {
+            gui::SetPathText(Edit1, *folder);
+            return;
+        }
+    }
+}
+
+// The folder of the field where it exists, else the first disk mounted for the user.
+QString TForm2::BrowsingStart() const {
+    const std::string field = Folder();
+    if (!field.empty() && IsFolderThere(field)) return gui::FromPath(AbsolutePath(field));
+    const std::optional<std::string> removable =
+        FirstRemovableMount(ParseMountInfo(ReadSystemMountInfo()), UserName());
+    return removable ? gui::FromPath(*removable) : QString();
 }
 
 std::string TForm2::Folder() const { return gui::PathText(Edit1); }
@@ -148,7 +203,8 @@ void TForm2::Button2Click() {
 }
 
 void TForm2::Button3Click() {
-    const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите место размещения части файла"));
+    const auto folder =
+        gui::BrowseForFolder(this, QStringLiteral("Выберите место размещения части файла"), BrowsingStart());
     if (folder) Edit1->setText(*folder);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "gui/MountWatch.h"
 #include "join/NextDiskPrompt.h"
 #include "platform/FileListBox.h"
 
@@ -25,8 +26,8 @@ public:
     void ShowModal();
 
     // As the multi-disk join asks for the next part.
-    void Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) override;
-    void EjectTray() override;
+    void Prepare(const NextDiskQuestion& question) override;
+    void EjectDisk() override;
     PromptResult Ask() override;
     std::string Folder() const override;
     void SetResult(PromptResult result) override { Tag = result; }
@@ -52,10 +53,17 @@ protected:
 private:
     void CreateControls();
     void CentreOnMainWindow();
+    // A disk mounted while the prompt waits that holds the expected part fills the field.
+    void FollowMountedDisks(const std::vector<MountEntry>& added);
+    QString BrowsingStart() const;
 
     // The prompt result, kept from one showing to the next.
     PromptResult Tag = PromptResult::NoAnswer;
     QWidget* mainWindow_;
+    NextDiskQuestion question_;
+    // The last part's folder below its disk's mount point, looked for on a new disk too.
+    std::string lastFolderBelowMount_;
+    gui::MountWatch* mountWatch_;
     bool shownBefore_ = false;
 };
 

@@ -65,6 +65,9 @@ TEST_F(MultiDiskJoinTest, AsksForEachFurtherPartStartingInTheFirstPartsFolder) {
         EXPECT_EQ(question.ejectedFor, E());
         EXPECT_EQ(question.text, std::string("Укажите место размещения файла: ") + expected);
     }
+    // Each question knows the part read just before it, whose disk may go.
+    EXPECT_EQ(scripted.prompt.questions[0].lastPart, E() + "movie.001");
+    EXPECT_EQ(scripted.prompt.questions[1].lastPart, E() + "movie.002");
     EXPECT_EQ(scripted.progress.maxima, (std::vector<int>{4}));
     EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2, 3, 4}));
     // Twice in a pass that goes on to a further part, once in the last.
@@ -105,7 +108,7 @@ TEST_F(MultiDiskJoinTest, AMissingFirstPartIsTheOpenError) {
 
 TEST_F(MultiDiskJoinTest, AnErrorWhilePreparingAQuestionEndsTheJoinAndReleasesTheFile) {
     struct FailingPrompt : testing::ScriptedPrompt {
-        void Prepare(const std::string&, const std::string&, const std::string&) override { throw EInOutError(2); }
+        void Prepare(const NextDiskQuestion&) override { throw EInOutError(2); }
     } failing;
     scripted.options.partTotals = {2};
     scripted.options.prompt = &failing;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "platform/FileStream.h"
+#include "platform/Paths.h"
 #include "tests/support/TempFolder.h"
 
 namespace skarvel {
@@ -34,6 +37,24 @@ TEST(FileSizeQuery, ARelativePathResolvesAgainstTheCurrentDirectory) {
     WriteFile(folder / "a.avi", "12345");
     testing::ScopedCurrentDirectory inside(folder.Path());
     EXPECT_EQ(FileSizeQuery("a.avi"), 5);
+}
+
+// The window leaves the process's directory for "/" at its start, so that it holds no disk,
+// and keeps the directory as its own: relative paths mean what they meant.
+TEST(CurrentDirectory, OnceTheProcessHasLeftItRelativePathsStillCountFromIt) {
+    TempFolder folder;
+    WriteFile(folder / "a.avi", "12345");
+    testing::ScopedCurrentDirectory inside(folder.Path());
+    LeaveProcessDirectory();
+    EXPECT_EQ(std::filesystem::current_path(), "/");
+    EXPECT_EQ(CurrentDirectory(), std::filesystem::canonical(folder.Path()).string());
+    EXPECT_EQ(FileSizeQuery("a.avi"), 5);
+    EXPECT_EQ(FileSizeQuery("a.*"), 5);
+    EXPECT_EQ(AbsolutePath("a.avi"), std::filesystem::canonical(folder.Path()).string() + "/a.avi");
+    TFileStream relative = TFileStream::OpenForReading("a.avi");
+    EXPECT_EQ(relative.Size(), 5);
+    EXPECT_EQ(EnterFolder("no such folder"), ENOENT);
+    SetCurrentDirectory(folder.Path().string());  // what readings of a file list do
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ bool RecordingResponder::AnswerQuestion(const gui::ShownMessageBox& box) {
     return answer;
 }
 
-std::optional<QString> RecordingResponder::AnswerFolderBrowser(QWidget* owner, const QString& title) {
+std::optional<QString> RecordingResponder::AnswerFolderBrowser(QWidget* owner, const QString& title,
+                                                               const QString& start) {
     folderTitles.push_back(title);
+    folderStarts.push_back(start);
     folderOwners.push_back(owner);
     return TakeAnswer(folderAnswers);
 }

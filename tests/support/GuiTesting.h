@@ -36,6 +36,7 @@ public:
     QStringList folderAnswers;
     std::vector<QString> folderTitles;
     std::vector<const QWidget*> folderOwners;
+    std::vector<QString> folderStarts;
     QStringList fileAnswers;
     std::vector<QString> filePresets;
     // Runs while a box is "shown", as a person would look at the window behind it.
@@ -43,7 +44,7 @@ public:
 
     void AnswerMessageBox(const gui::ShownMessageBox& box) override;
     bool AnswerQuestion(const gui::ShownMessageBox& box) override;
-    std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title) override;
+    std::optional<QString> AnswerFolderBrowser(QWidget* owner, const QString& title, const QString& start) override;
     std::optional<QString> AnswerOpenDialog(QWidget* owner, const QString& presetFile) override;
 
     QStringList Texts() const;

@@ -47,18 +47,19 @@ struct ScriptedPrompt : NextDiskPrompt {
         std::string expectedName;
         std::string folder;
         std::string text;
-        std::string ejectedFor;  // the folder field when the tray was opened
+        std::string ejectedFor;  // the folder field when the disk was ejected
+        std::string lastPart;    // the part read before the question
     };
     std::deque<std::optional<std::string>> answers;
     std::vector<Question> questions;
     std::string field;
     PromptResult result = PromptResult::NoAnswer;
 
-    void Prepare(const std::string& expectedName, const std::string& folder, const std::string& text) override {
-        questions.push_back({expectedName, folder, text, ""});
-        field = folder;
+    void Prepare(const NextDiskQuestion& question) override {
+        questions.push_back({question.expectedName, question.folder, question.text, "", question.lastPartPath});
+        field = question.folder;
     }
-    void EjectTray() override { questions.back().ejectedFor = field; }
+    void EjectDisk() override { questions.back().ejectedFor = field; }
     PromptResult Ask() override {
         result = PromptResult::NoAnswer;
         if (!answers.empty() && answers.front()) {

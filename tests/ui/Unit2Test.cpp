@@ -162,6 +162,16 @@ TEST_F(Unit2Test, EnterPressesTheFocusedButton) {
     EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 }
 
+TEST_F(Unit2Test, TheBrowserStartsInTheFieldsFolderWhenItIsThere) {
+    responder.folderAnswers = {QString(), QString()};
+    prompt.Button3->click();  // the field holds the disk's folder
+    prompt.Edit1->setText(QString::fromStdString(disk / "gone/"));
+    prompt.Button3->click();  // a folder that is not there: the desktop, or a removable disk
+    ASSERT_EQ(responder.folderStarts.size(), 2u);
+    EXPECT_EQ(responder.folderStarts[0].toStdString(), disk.Path().string() + "/");
+    EXPECT_NE(responder.folderStarts[1].toStdString(), disk / "gone/");
+}
+
 TEST_F(Unit2Test, BrowsingFillsTheFieldAndCancelKeepsIt) {
     responder.folderAnswers = {QStringLiteral("/media/cd"), QString()};
     prompt.Button3->click();

@@ -1,0 +1,34 @@
+#include "gui/MountWatch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace skarvel::gui {
+
+MountWatch::MountWatch(QObject* parent) : QObject(parent) {}
+
+MountWatch::~MountWatch() { Stop(); }
+
+void MountWatch::Start() {
+    Stop();
+    known_ = ParseMountInfo(ReadSystemMountInfo());
+    descriptor_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (descriptor_ < 0) return;  // no table to watch: the user still browses or types
+    notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Exception);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { TableChanged(); });
+}
+
+void MountWatch::Stop() {
+    notifier_.reset();
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+void MountWatch::TableChanged() {
+    std::vector<MountEntry> now = ParseMountInfo(ReadSystemMountInfo());
+    const std::vector<MountEntry> added = NewMounts(known_, now);
+    known_ = std::move(now);
+    if (!added.empty()) emit Mounted(added);
+}
+
+}  // namespace skarvel::gui
