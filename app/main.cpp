@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Skarvel: cuts a large file into numbered parts and joins them back.
 
 #include <QApplication>

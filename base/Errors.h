@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The errors the program reports, each carrying the exact text the user sees. Engines throw
 // them; the window's default handler or the command line tells the user. Header only, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a command tells the user when it ends: the window shows it in a box, the command line
 // prints it and sets its exit code from its kind.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times skarvel-cli split and join against coreutils split and cat on a page-cached file
 # (2 GiB by default), in alternating rounds, and reports median wall times, their ratios and
 # the peak RSS of every process. See bench/README.md.

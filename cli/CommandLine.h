@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line as getopt_long(3) reads it: a command, its options (before or after the
 // operands, `--` ending them) and its operands.

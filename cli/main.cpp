@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli: the splitter's engines for scripts. Each command prints the window's texts:
 // the outcome on standard output, warnings and errors on standard error.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Headers are included by their folder ("parts/PartNames.h"). Each layer's target exposes
 # only its own folder, through a build-tree folder that holds a link to it, so a layer sees
 # the headers of exactly the layers it links: an upward include does not compile.

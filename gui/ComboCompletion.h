@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a drop-down's text field completes typed characters from its list: the typed text is
 // looked up at the start of the list's entries; the first entry that begins with it, in any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's message boxes, the folder browser and the open-file dialog. Tests install
 // a responder that answers them in place of a person; every box shown passes through it.

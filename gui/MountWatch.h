@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells when a file system is newly mounted while it is watching: the kernel marks
 // /proc/self/mountinfo with an exceptional condition (POLLPRI) at every change of the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths move between the widgets' texts and the file layer's bytes in the system's file
 // name encoding; other texts are UTF-8.

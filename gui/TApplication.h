@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: its title, the message loop, processing pending messages while a
 // command runs, the request to end the program, and the default exception handler behind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An editable drop-down that completes typed characters from its own list (see
 // ComboCompletion.h) and hands every typed character to a key handler first, which may

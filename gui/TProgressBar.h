@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A progress bar with these range rules: minimum 1, maximum 100 at start;
 // a position below the minimum shows empty and one above the maximum full, and it keeps the

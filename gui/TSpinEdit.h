@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spin box whose value is read from its text as it stands: a decimal integer, or the
 // minimum when the text is empty or no number. Only when it loses the focus is the text

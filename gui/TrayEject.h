@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eject step before the join asks for the next disk: the tray of the CD drive that holds
 // the prompt's folder opens, and a removable drive (USB stick, SD card) that holds the part

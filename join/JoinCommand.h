@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The join command's flow, the same for the window and the command line: the manifest, the
 // joined name, the join, and what to tell of it. The front ends only choose where the texts

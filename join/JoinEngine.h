@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the joined file: creates it and appends, in order, the whole of each part.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a join needs of the front end that runs it, the window or the command line, as small
 // interfaces that front end implements.

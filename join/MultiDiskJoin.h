@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The join of parts that lie on several disks: the part total comes from the options, and
 // before each part after the first the prompt asks where that part is.

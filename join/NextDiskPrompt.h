@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The next-disk prompt as the multi-disk join drives it: before each part after the first
 // it names the part, offers a folder, and tells where the user found it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A set of parts measured against its manifest: where the set ends, which part is missing or
 // does not fit, what lies beyond its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names that tie the parts of a split file together: part k of a path, the joined name
 // built from the first part, and the listing mask that finds all parts of that name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The components of a path, by pure text rules; nothing here touches the file system.
 // Delimiters and the point are ASCII, and no byte of a multi-byte UTF-8 character is ASCII,

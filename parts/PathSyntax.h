@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which characters separate the names of a path. The program's own paths are POSIX; the
 // Windows syntax keeps the naming rules checkable against names written for that system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sizes as the window shows them: a number with two decimals and a unit. The units step by
 // 1000 over a kilobyte of 1024 bytes, so "1 Мб" here is 1000 × 1024 bytes.

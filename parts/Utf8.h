@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counting characters in UTF-8 text. Paths and texts are UTF-8 bytes; where a rule counts
 // characters ("the last three characters", at most 10 characters in a box) it must never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text to a 32-bit integer: leading blanks, one sign, decimal digits or a
 // hexadecimal pattern after "$", "x" or "0x"; nothing may follow.

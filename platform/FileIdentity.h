@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which file a path names: the same device and inode is the same file, whatever the names,
 // hard links and symbolic links that lead to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hidden file list that counts files: a folder and a mask, and the files of that folder
 // that the mask matches. Folders and hidden files (a name starting with ".") are left out.

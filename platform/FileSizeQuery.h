@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a file search finds for a path: the first directory entry it names. Only "*" and
 // "?" in the last name are wildcards. Nothing is opened, so a file that is being written is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file held open by the program, with the share rule kept by this process: a file that it
 // reads cannot be created anew (that would truncate it), and a file that it writes cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which mounted file system holds a folder, from the kernel's table of mounts
 // (/proc/self/mountinfo), to find the drive whose tray the join opens.

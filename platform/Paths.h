@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's current directory and paths made absolute against it. The directory is the
 // program's own, kept here and not in the process, so that the process never holds a disk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole small files, such as a part set's manifest: read at once, written so that no one
 // ever finds half of one, removed by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moving bytes from one open file to another. The kernel copies file to file where it can,
 // so the data never enters our memory; otherwise it passes through one buffer of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where the file layer meets the kernel. Tests replace it to make a chosen
 // call fail (a full disk at byte N, a refused create, a look-up that fails) and to watch

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds Skarvel into build/ (Release with debug info, Ninja).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a header of a layer that its own layer may not use:
 # the layers of the README's table, each using only those below it. Tests of a layer may
 # use what the layer may use, and the test support.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The part size box's text turned into a byte count: a preset's fixed count, or a typed
 // number of kilobytes of 1024 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The split command's flow, the same for the window and the command line: the part size
 // from its text, the refusal of an invalid one, the split, and what to tell of it. The front

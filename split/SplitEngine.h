@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts one file into part files of a given size, next to it, named .001, .002, ...
 

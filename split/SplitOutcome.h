@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a split ends, and what the program tells of each ending, in the window and on the
 // command line alike.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the Skarvel application icon: a sheet cut into three numbered pieces.
 
 Writes ui/resources/icons/skarvel-{256,128,64,48,32,24,16}.png (RGBA,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Resources.h"
 
 // The pictures live in a static library, where nothing else would pull them in.

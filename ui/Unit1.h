@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the file to split or the first part to join, the options, the progress
 // bar and the two commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The next-disk prompt: names the part the join needs, offers the first part's folder as the
 // place to look, and closes once its check finds that part in the folder given, or on cancel.

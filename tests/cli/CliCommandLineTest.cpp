@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli's command line as coreutils users expect it: one line for a wrong call, --help,
 // --version, `--`, and options before or after the operands.
 

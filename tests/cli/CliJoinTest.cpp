@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli join as a script sees it.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part set's manifest as a script meets it: written by split, used and checked by join,
 // checked alone by verify.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli split as a script sees it: the texts, the exit codes, the files left behind.
 
 #include <gtest/gtest.h>

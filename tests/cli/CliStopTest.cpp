@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli stopped by a signal: what the run wrote is removed, it says so, and it exits
 // with the signal's code as a shell reports it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eject step before each question for a next disk: what it asks of the drives and of
 // udisks2 for a CD drive, a removable drive and a fixed disk.
 

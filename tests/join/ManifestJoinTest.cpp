@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manifest between a split and a join: written after the last part, removed before the
 // first, checked by the join before it writes and after.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of parts measured against its manifest's size, and the manifest read beside it.
 
 #include "join/PartSet.h"
@@ -43,7 +44,9 @@ TEST_P(PartSetTest, FindsWhereTheSetEndsOrWhatIsWrong) {
     const PartSetCheck check = CheckPartSet(folder / "movie.001", row.setSize);
     EXPECT_EQ(check.verdict, row.verdict);
     EXPECT_EQ(check.problemPart, row.problemPart);
-    if (row.verdict == Verdict::Complete) EXPECT_EQ(check.partCount, row.partCount);
+    if (row.verdict == Verdict::Complete) {
+        EXPECT_EQ(check.partCount, row.partCount);
+    }
     EXPECT_EQ(check.leftovers, row.leftovers);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links, FIFOs, devices and failing look-ups met by a split or a join: each is refused with
 // the error that names it, nothing blocks, nothing is reported as done over wrong data, and
 // every input file stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real system calls with chosen faults: the N-th create, read or write refused, a disk
 // that fills up after so many bytes, in-kernel copies declined. It also records the size of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answering the program's boxes and dialogs without a person, and acting inside a modal
 // window's loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window as the join engines see it, scripted: options as set, the size indicator's
 // texts, the progress, and a prompt that answers from a list.

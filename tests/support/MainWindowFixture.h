@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window started as the program starts it, in a temporary folder, with the boxes
 // answered by a recorder and numbers written with a comma.

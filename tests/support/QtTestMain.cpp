@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for the whole test program, on Qt's offscreen platform unless another is
 // asked for, so that the tests need no display.
 

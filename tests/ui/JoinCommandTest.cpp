@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Соеденить" from the window: the target folder, the count for the progress bar, the size
 // indicator, the outcome boxes, and errors over a restored window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A multi-disk join from the window, the real prompt answered through its own controls, with
 // two temporary folders standing for two disks.
 

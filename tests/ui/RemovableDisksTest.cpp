@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-disk join with disks that come and go while the prompt waits, as USB sticks do:
 // tmpfs file systems, mounted and unmounted in a mount namespace of the test's own.
 

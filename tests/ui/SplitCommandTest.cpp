@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Разрезать" from the window: the busy state, the progress, the outcome boxes, the key
 // filter of the part size box, errors over a restored window, a close request mid-split.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: start-up, the file choice, the options panel,
 // completion in the drop-downs, and ending the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The next-disk prompt driven through its own controls on the offscreen platform.
 
 #include "ui/Unit2.h"
