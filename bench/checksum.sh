@@ -9,6 +9,8 @@ set -euo pipefail
 export LC_ALL=C
 
 readonly TOP=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+source "$TOP/bench/common.sh"
 readonly BUILD=$TOP/build/bench-checksum
 readonly WAYS=(none source target)
 
@@ -62,35 +64,6 @@ build_bench() {
     bench=$BUILD/checksum-bench
 }
 
-ensure_gnu_time() {
-    [[ -x $gnu_time ]] && return
-    echo "installing GNU time ..."
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
-    [[ -x $gnu_time ]] || die "GNU time is needed for the peak RSS"
-}
-
-make_run_folder() {
-    mkdir -p "$work_root"
-    run=$(mktemp -d "$work_root/checksum.XXXXXX")
-    trap cleanup EXIT
-    local need_kib=$(( (size_mib * 2 + 256) * 1024 ))
-    local free_kib=$(df -Pk "$run" | awk 'NR == 2 { print $4 }')
-    (( free_kib >= need_kib )) || die "$run needs $(( need_kib / 1024 )) MiB free, has $(( free_kib / 1024 ))"
-}
-
-cleanup() {
-    [[ -n $run && -d $run ]] || return 0
-    if (( keep )); then echo "kept $run"; else rm -rf "$run"; fi
-}
-
-busy_percent() {
-    local before after
-    before=$(head -n1 /proc/stat); sleep 1; after=$(head -n1 /proc/stat)
-    printf '%s\n%s\n' "$before" "$after" | awk '
-        { idle[NR] = $5 + $6; total[NR] = 0; for (i = 2; i <= NF; i++) total[NR] += $i }
-        END { printf "%.0f", 100 * (1 - (idle[2] - idle[1]) / (total[2] - total[1])) }'
-}
-
 print_header() {
     echo "skarvel checksum benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')," \
          "built from $(git -C "$TOP" describe --always --dirty 2>/dev/null || echo "?")"
@@ -99,31 +72,6 @@ print_header() {
     echo "  work:    $run ($(findmnt -no FSTYPE -T "$run" 2>/dev/null | head -n1)), $size_mib MiB"
     local busy=$(busy_percent)
     (( busy < 10 )) || echo "  WARNING: the CPUs are already ${busy}% busy; these figures will be low and noisy"
-}
-
-# "machine ours seconds": busy CPU ticks of the whole machine, those of this script and all
-# it waited for, and the uptime; two samples tell how much else ran in between.
-cpu_sample() {
-    local machine ours
-    machine=$(awk 'NR == 1 { print $2 + $3 + $4 + $7 + $8 + $9 }' /proc/stat)
-    ours=$(sed 's/.*) //' "/proc/$$/stat" | awk '{ print $12 + $13 + $14 + $15 }')
-    echo "$machine $ours $(cut -d' ' -f1 /proc/uptime)"
-}
-
-# Percent of one CPU used by anything else between two samples, kernel threads included.
-other_load() {
-    awk -v hz="$(getconf CLK_TCK)" -v a="$1" -v b="$2" 'BEGIN {
-        split(a, x, " "); split(b, y, " ")
-        load = 100 * ((y[1] - x[1]) - (y[2] - x[2])) / ((y[3] - x[3]) * hz)
-        printf "%.0f", (load > 0 ? load : 0)
-    }'
-}
-
-# Random bytes, written back and read once, so that every read below comes from the cache.
-make_source() {
-    head -c $(( size_mib << 20 )) /dev/urandom >"$run/source"
-    sync
-    cat "$run/source" >/dev/null
 }
 
 # The program's "key value" lines, indented.
@@ -210,9 +158,9 @@ main() {
     parse_args "$@"
     build_bench
     ensure_gnu_time
-    make_run_folder
+    make_run_folder checksum 2
     print_header
-    make_source
+    make_source "$run/source" "$size_mib"
     bench_memory
     bench_read
     bench_copy

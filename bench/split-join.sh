@@ -8,6 +8,8 @@ shopt -s nullglob
 export LC_ALL=C  # plain decimal points from awk and sort, whatever the user's locale
 
 readonly TOP=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+source "$TOP/bench/common.sh"
 readonly PART_BYTES=100000000
 readonly PART_PRESET='100Мб.'  # exactly PART_BYTES; a bare number would mean KiB
 readonly JOIN_EXT=skv
@@ -71,70 +73,6 @@ ensure_cli() {
         "$TOP/scripts/build.sh" >/dev/null
     fi
     [[ -x $cli ]] || die "no skarvel-cli at $cli"
-}
-
-# GNU time, because it forks the command from its own small process. A child started by
-# python's subprocess (or by any big parent) inherits the parent's high-water RSS at exec,
-# so ru_maxrss would report ~13 MiB even for /bin/true.
-ensure_gnu_time() {
-    [[ -x $gnu_time ]] && return
-    echo "installing GNU time ..."
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
-    [[ -x $gnu_time ]] || die "GNU time is needed for the peak RSS"
-}
-
-make_run_folder() {
-    mkdir -p "$work_root"
-    run=$(mktemp -d "$work_root/split-join.XXXXXX")
-    trap cleanup EXIT
-    # source, one tool's parts, the joined files of both tools: four times the file, plus room
-    local need_kib=$(( (size_mib * 4 + 256) * 1024 ))
-    local free_kib=$(df -Pk "$run" | awk 'NR == 2 { print $4 }')
-    (( free_kib >= need_kib )) || die "$run needs $(( need_kib / 1024 )) MiB free, has $(( free_kib / 1024 ))"
-}
-
-cleanup() {
-    [[ -n $run && -d $run ]] || return 0
-    if (( keep )); then echo "kept $run"; else rm -rf "$run"; fi
-}
-
-# Random bytes, so that no file system can shortcut zeros; written back to disk and then
-# read once, so every round starts from a page-cached source and no dirty pages.
-make_source() {
-    local path=$1 mib=$2
-    mkdir -p "$(dirname "$path")"
-    head -c $(( mib << 20 )) /dev/urandom >"$path"
-    sync
-    cat "$path" >/dev/null
-}
-
-# Share of the CPUs that other processes kept busy during one second; they would show up
-# as noise in every figure.
-busy_percent() {
-    local before after
-    before=$(head -n1 /proc/stat); sleep 1; after=$(head -n1 /proc/stat)
-    printf '%s\n%s\n' "$before" "$after" | awk '
-        { idle[NR] = $5 + $6; total[NR] = 0; for (i = 2; i <= NF; i++) total[NR] += $i }
-        END { printf "%.0f", 100 * (1 - (idle[2] - idle[1]) / (total[2] - total[1])) }'
-}
-
-# "machine ours seconds": busy CPU ticks of the whole machine, those of this script and of
-# all it has waited for, and the uptime. Their change over the rounds tells how much else
-# ran meanwhile.
-cpu_sample() {
-    local machine ours
-    machine=$(awk 'NR == 1 { print $2 + $3 + $4 + $7 + $8 + $9 }' /proc/stat)
-    ours=$(sed 's/.*) //' "/proc/$$/stat" | awk '{ print $12 + $13 + $14 + $15 }')
-    echo "$machine $ours $(cut -d' ' -f1 /proc/uptime)"
-}
-
-# Percent of one CPU used by anything but the timed tools between two samples; kernel
-# threads count too, write-back among them.
-other_load() {
-    awk -v hz="$(getconf CLK_TCK)" -v a="$1" -v b="$2" 'BEGIN {
-        split(a, x, " "); split(b, y, " ")
-        printf "%.0f", 100 * ((y[1] - x[1]) - (y[2] - x[2])) / ((y[3] - x[3]) * hz)
-    }'
 }
 
 print_header() {
@@ -369,7 +307,7 @@ main() {
     parse_args "$@"
     ensure_cli
     ensure_gnu_time
-    make_run_folder
+    make_run_folder split-join 4
     print_header
     # A copy, so that a rebuild during the run cannot swap or remove the program timed.
     cp "$cli" "$run/skarvel-cli"

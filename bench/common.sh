@@ -1,0 +1,69 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What the benchmarks share: GNU time, the run folder, the source file, the other load.
+# Sourced; the caller sets run, work_root, size_mib, keep, gnu_time and a die function.
+
+# The run's own folder inside the work folder, removed at the end; $1 names it, $2 is how
+# many times the file must fit in it.
+make_run_folder() {
+    local name=$1 copies=$2
+    mkdir -p "$work_root"
+    run=$(mktemp -d "$work_root/$name.XXXXXX")
+    trap cleanup EXIT
+    local need_kib=$(( (size_mib * copies + 256) * 1024 ))
+    local free_kib=$(df -Pk "$run" | awk 'NR == 2 { print $4 }')
+    (( free_kib >= need_kib )) || die "$run needs $(( need_kib / 1024 )) MiB free, has $(( free_kib / 1024 ))"
+}
+
+# GNU time, because it forks the command from its own small process. A child started by
+# python's subprocess (or by any big parent) inherits the parent's high-water RSS at exec,
+# so ru_maxrss would report ~13 MiB even for /bin/true.
+ensure_gnu_time() {
+    [[ -x $gnu_time ]] && return
+    echo "installing GNU time ..."
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
+    [[ -x $gnu_time ]] || die "GNU time is needed for the peak RSS"
+}
+
+cleanup() {
+    [[ -n $run && -d $run ]] || return 0
+    if (( keep )); then echo "kept $run"; else rm -rf "$run"; fi
+}
+
+# Share of the CPUs that other processes kept busy during one second; they would show up
+# as noise in every figure.
+busy_percent() {
+    local before after
+    before=$(head -n1 /proc/stat); sleep 1; after=$(head -n1 /proc/stat)
+    printf '%s\n%s\n' "$before" "$after" | awk '
+        { idle[NR] = $5 + $6; total[NR] = 0; for (i = 2; i <= NF; i++) total[NR] += $i }
+        END { printf "%.0f", 100 * (1 - (idle[2] - idle[1]) / (total[2] - total[1])) }'
+}
+
+# "machine ours seconds": busy CPU ticks of the whole machine, those of this script and of
+# all it has waited for, and the uptime. Their change over the rounds tells how much else
+# ran meanwhile.
+cpu_sample() {
+    local machine ours
+    machine=$(awk 'NR == 1 { print $2 + $3 + $4 + $7 + $8 + $9 }' /proc/stat)
+    ours=$(sed 's/.*) //' "/proc/$$/stat" | awk '{ print $12 + $13 + $14 + $15 }')
+    echo "$machine $ours $(cut -d' ' -f1 /proc/uptime)"
+}
+
+# Percent of one CPU used by anything else between two samples, kernel threads included.
+other_load() {
+    awk -v hz="$(getconf CLK_TCK)" -v a="$1" -v b="$2" 'BEGIN {
+        split(a, x, " "); split(b, y, " ")
+        load = 100 * ((y[1] - x[1]) - (y[2] - x[2])) / ((y[3] - x[3]) * hz)
+        printf "%.0f", (load > 0 ? load : 0)
+    }'
+}
+
+# Random bytes, so that no file system can shortcut zeros; written back to disk and then
+# read once, so every round starts from a page-cached source and no dirty pages.
+make_source() {
+    local path=$1 mib=$2
+    mkdir -p "$(dirname "$path")"
+    head -c $(( mib << 20 )) /dev/urandom >"$path"
+    sync
+    cat "$path" >/dev/null
+}
