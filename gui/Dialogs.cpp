@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "gui/PathText.h"
 #include "gui/TApplication.h"
+#include "platform/Paths.h"
 #include "gui/WindowLook.h"
 
 namespace skarvel::gui {
@@ -86,6 +88,8 @@ std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& presetFil
     // name without a point.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(QStringLiteral("Все файлы (*.*) (*)"));
+    // It opens where a path without a folder would be looked for, as the system's does.
+    dialog.setDirectory(FromPath(CurrentDirectory()));
     if (!presetFile.isEmpty()) dialog.selectFile(presetFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();

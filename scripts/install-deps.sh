@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing Skarvel needs on a Debian 12 machine, only what is missing.
 # Runs as root (or through sudo when it is there).
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(
   zlib1g-dev  # only bench/checksum.sh, which measures ISA-L's CRC-32 against zlib's
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
+  openbox x11-utils  # a window manager, xprop and xwininfo: the check of the window's place
   # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.
   dpkg-dev fakeroot file binutils lintian
   desktop-file-utils appstream man-db groff-base gzip

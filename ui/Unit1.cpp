@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -83,7 +85,7 @@ using gui::GuardedSlot;
 // (the bar empty, the size indicator cleared) before the error is shown.
 class TForm1::BusyState {
 public:
-    BusyState(TForm1& form, const QString& caption) : form_(form) {
+    BusyState(TForm1& form, const QString& caption) : form_(form), focused_(form.focusWidget()) {
         form_.EnterBusyState(caption);
         form_.commandRunning_ = true;
     }
@@ -96,14 +98,17 @@ public:
     BusyState(const BusyState&) = delete;
     BusyState& operator=(const BusyState&) = delete;
 
+    // The control that had the focus gets it back: disabling it moved the focus elsewhere.
     void Leave() {
         form_.LeaveBusyState();
         form_.commandRunning_ = false;
         busy_ = false;
+        if (focused_ != nullptr && focused_->isEnabled()) focused_->setFocus();
     }
 
 private:
     TForm1& form_;
+    QPointer<QWidget> focused_;
     bool busy_ = true;
 };
 
@@ -371,23 +376,37 @@ void TForm1::showEvent(QShowEvent* event) {
     if (shownBefore_) return;
     shownBefore_ = true;
     CentreOnScreen();
+    CentreOnceFramed();
     FocusFirstControl();
 }
 
-// The window manager frames the window after it is shown; once the frame is known the
-// window is centred again by its outer size.
-void TForm1::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (centredInFrame_ || !shownBefore_ || frameGeometry().size() == geometry().size()) return;
-    centredInFrame_ = true;
-    CentreOnScreen();
+// The window manager frames the window after it is shown, and may do so without moving it:
+// the window looks for its frame a while, and once the frame is known it is centred again
+// by its outer size. Without a window manager no frame comes, and it stops looking.
+void TForm1::CentreOnceFramed() {
+    constexpr int kLookEveryMs = 20;
+    constexpr int kLooks = 500;  // ten seconds, for a busy machine
+    auto* look = new QTimer(this);
+    look->setInterval(kLookEveryMs);
+    connect(look, &QTimer::timeout, this, [this, look, looksLeft = kLooks, centredFor = QSize()]() mutable {
+        // Centred again only when the frame itself changes, so that a window the user has
+        // moved or resized meanwhile stays where it is.
+        const QSize frame = frameGeometry().size() - size();
+        if (frame != centredFor && !frame.isNull()) {
+            centredFor = frame;
+            CentreOnScreen();
+        }
+        if (--looksLeft == 0) look->deleteLater();
+    });
+    look->start();
 }
 
 // Enter presses the button that has the focus, as Space does.
 void TForm1::keyPressEvent(QKeyEvent* event) {
     auto* button = qobject_cast<QPushButton*>(focusWidget());
+    // The keypad's Enter carries the keypad modifier.
     if (button != nullptr && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         button->click();
         return;
     }

@@ -61,7 +61,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -84,6 +83,7 @@ private:
     void LeaveBusyState();
     void FocusFirstControl();
     void CentreOnScreen();
+    void CentreOnceFramed();
     void SetOuterHeight(int outerHeight);
     void ShowChosenFileSize();
     void ReadDecimalSeparator();
@@ -122,8 +122,6 @@ private:
     std::string targetFolder_;
     std::string targetJoinedPath_;
     bool shownBefore_ = false;
-    // Until the window manager has framed the window, its centre is a guess.
-    bool centredInFrame_ = false;
     bool commandRunning_ = false;
 };
 

@@ -227,6 +227,14 @@ TEST_F(SplitCommandTest, ASplitAfterAJoinMovesTheBarAgainstAHundredAgain) {
     EXPECT_EQ(maxima, (std::vector<int>{100, 100, 100, 100, 100}));
 }
 
+TEST_F(SplitCommandTest, TheButtonPressedHasTheFocusAgainAfterTheCommand) {
+    TForm1& form = StartWithMovie(1000);
+    Controls(form).Button1->setFocus();
+    QTest::keyClick(Controls(form).Button1, Qt::Key_Return);
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
+    EXPECT_EQ(form.focusWidget(), Controls(form).Button1);
+}
+
 TEST_F(SplitCommandTest, TheOptionsStayUsableDuringASplit) {
     testing::WriteSparseFile(folder / "movie.avi", 25000000);
     TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));

@@ -167,7 +167,7 @@ TEST_F(Unit1Test, EnterPressesTheFocusedButton) {
     QTest::keyClick(Controls(form).Button3, Qt::Key_Return);
     EXPECT_EQ(responder.filePresets.size(), 1u);  // the open dialog was asked for
     Controls(form).Button4->setFocus();
-    QTest::keyClick(Controls(form).Button4, Qt::Key_Enter);
+    QTest::keyClick(Controls(form).Button4, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter
     EXPECT_TRUE(application.Terminated());
 }
 

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the real windows on a virtual display with a window manager, for a person
 # to look at: the main window collapsed and expanded, and the next-disk prompt during a
-# multi-disk join. Not part of CTest. Needs Xvfb, xdotool, openbox and ImageMagick.
+# multi-disk join, also cropped to the prompt's frame alone (next-disk-prompt.png, the
+# README's picture in docs/). Not part of CTest. Needs Xvfb, xdotool, openbox, xprop and
+# xwininfo, and ImageMagick.
 # Usage: screenshots.sh PATH_TO_SKARVEL [OUTPUT_FOLDER]   (default build/screenshots)
 set -euo pipefail
 skarvel=$1
 out=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/screenshots}
-for tool in Xvfb xdotool openbox import; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool openbox imagemagick)" >&2; exit 1; }
+for tool in Xvfb xdotool openbox xprop xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool openbox x11-utils imagemagick)" >&2; exit 1; }
 done
 mkdir -p "$out"
-work=$(mktemp -d)
+# The prompt shows this folder's name.
+work=$(mktemp -d -t skarvel.XXXXXX)
 pids=()
-cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
+# The program first, the display last, so that no client sees its server die.
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 exec 3<> "$work/display"
@@ -41,5 +49,18 @@ browser=$(xdotool search --sync --onlyvisible --name 'Выберите папк�
 xdotool windowactivate --sync "$browser"
 xdotool type --delay 20 "$work/out"
 xdotool key Return
-xdotool search --sync --onlyvisible --name '^Следующий диск' >/dev/null
+prompt=$(xdotool search --sync --onlyvisible --name '^Следующий диск' | head -n1)
 shot prompt
+
+# The prompt's frame: its client area widened by the extents the window manager announces.
+extents() {
+  xprop -id "$prompt" _NET_FRAME_EXTENTS 2>/dev/null |
+    sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
+}
+for _ in $(seq 50); do [ -n "$(extents)" ] && break; sleep 0.1; done
+read -r left right top bottom <<<"$(extents)"
+field() { xwininfo -id "$prompt" | sed -n "s/^ *$1: *\(-\?[0-9]*\)$/\1/p"; }
+crop="$(($(field Width) + left + right))x$(($(field Height) + top + bottom))"
+crop+="+$(($(field 'Absolute upper-left X') - left))+$(($(field 'Absolute upper-left Y') - top))"
+import -window root -crop "$crop" +repage -strip "$out/next-disk-prompt.png"
+echo "$out/next-disk-prompt.png"

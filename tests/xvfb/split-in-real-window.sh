@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a virtual display: started with a file, keys typed into the part size
 # box complete from its list (letters go nowhere), a click on "Разрезать" writes the parts
 # and shows the box, Return closes it, a click on "Выход" ends the program.
