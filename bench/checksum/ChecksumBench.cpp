@@ -78,6 +78,7 @@ public:
         }
         return done;
     }
+    std::string Name() const override { return "/dev/fd/" + std::to_string(fd_); }
 
 private:
     int fd_;
