@@ -122,7 +122,11 @@ TFileStream TFileStream::Create(const std::string& path, const std::set<FileIden
 }
 
 TFileStream::TFileStream(int descriptor, std::string path, Access access, FileIdentity identity)
-    : descriptor_(descriptor), path_(std::move(path)), access_(access), identity_(identity) {
+    : descriptor_(descriptor),
+      path_(std::move(path)),
+      name_(AbsolutePath(path_)),
+      access_(access),
+      identity_(identity) {
     Holders& holders = HeldFiles()[identity_];
     (access_ == Access::Reading ? holders.readers : holders.writers) += 1;
 }
@@ -130,6 +134,7 @@ TFileStream::TFileStream(int descriptor, std::string path, Access access, FileId
 TFileStream::TFileStream(TFileStream&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
       access_(other.access_),
       identity_(other.identity_),
       position_(other.position_) {}
@@ -139,6 +144,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
         Release();
         descriptor_ = std::exchange(other.descriptor_, -1);
         path_ = std::move(other.path_);
+        name_ = std::move(other.name_);
         access_ = other.access_;
         identity_ = other.identity_;
         position_ = other.position_;
@@ -195,7 +201,7 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     return done;
 }
 
-std::string TFileStream::Name() const { return AbsolutePath(path_); }
+std::string TFileStream::Name() const { return name_; }
 
 std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);

@@ -49,7 +49,7 @@ public:
     // Reads up to `count` bytes at `offset` without moving the position; fewer only at the
     // end of the file. Safe to call from another thread while the stream is copied.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
-    // The path made absolute, as error texts name the file.
+    // The path made absolute when the file was opened, as error texts name the file.
     std::string Name() const override;
     // Writes all `count` bytes, completing short writes, or raises "Stream write error".
     void WriteBuffer(const void* buffer, std::size_t count);
@@ -70,6 +70,9 @@ private:
 
     int descriptor_ = -1;
     std::string path_;
+    // Made absolute when the file was opened: the current directory may move meanwhile, and
+    // the checksum's thread may ask for it while it does.
+    std::string name_;
     Access access_ = Access::Reading;
     FileIdentity identity_;
     std::int64_t position_ = 0;
