@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut large files into numbered parts and j
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Skarvel cuts one large file into parts of a chosen size, named name.001,
 name.002 and so on, so that it fits on removable disks or passes where the
-size of a file is limited, and joins such parts back into the original file,
+size of a file is limited, and joins such parts back into the whole file,
 from one folder or from several disks in turn.
 
 Every split writes a checksum manifest (name.crc) beside the parts; every join
