@@ -12,8 +12,6 @@
 #include <QDBusVariant>
 #include <QVariantMap>
 
-#include <climits>
-#include <cstdlib>
 
 #include "parts/PathComponents.h"
 #include "platform/MountTable.h"
@@ -45,13 +43,6 @@ public:
 private:
     int fd_;
 };
-
-// The path with its links resolved, as the mount table names folders and devices.
-std::string PhysicalPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(SystemPath(path).c_str(), resolved) != nullptr) return resolved;
-    return AbsolutePath(path);
-}
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 

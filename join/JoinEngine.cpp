@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <variant>
 
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
@@ -48,26 +47,6 @@ JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& jo
 bool JoinedFileExists(const std::string& joinedPath) {
     struct stat status {};
     return Sys().Stat(joinedPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-std::string Listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
-// Measures the parts against the manifest before anything is written: the number of parts
-// of the set, or the refusal.
-std::variant<int, JoinResult> CountTheSet(const std::string& firstPart, const PartSetManifest& manifest,
-                                          CommandNotes& notes) {
-    const PartSetCheck check = CheckPartSet(firstPart, manifest.size);
-    switch (check.verdict) {
-        case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
-        case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
-        case PartSetCheck::Verdict::Complete: break;
-    }
-    if (!check.leftovers.empty()) notes.Note(LeftoverPartsText(Listed(check.leftovers)));
-    return check.partCount;
 }
 
 }  // namespace
@@ -122,11 +101,12 @@ JoinResult Join(const std::string& firstPart, const std::string& joinedPath, con
     if (JoinedFileIsAPart(firstPart, joined) || (manifest && IsSameFile(ManifestName(firstPart), PathLedTo(joined)))) {
         return {JoinOutcome::JoinedNameIsAPart};
     }
+    // The parts are measured against the manifest before anything is written.
     std::optional<int> partCount;
     if (manifest && severalDisks == nullptr) {
-        const std::variant<int, JoinResult> counted = CountTheSet(firstPart, *manifest, frontEnd.notes);
-        if (const auto* refusal = std::get_if<JoinResult>(&counted)) return *refusal;
-        partCount = std::get<int>(counted);
+        const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+        if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
+        partCount = check.partCount;
     }
     if (JoinedFileExists(joined) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joined))) {
         return {JoinOutcome::Declined};

@@ -17,7 +17,6 @@ namespace {
 class PartWalk {
 public:
     explicit PartWalk(const std::string& firstPart) : current_(firstPart) {}
-    const std::string& Path() const { return current_; }
     std::string Name() const { return FileNameComponent(current_); }
     bool Exists() const { return IsExistingPart(current_); }
     std::int64_t Size() const { return std::max<std::int64_t>(FileSizeQuery(current_), 0); }
@@ -41,6 +40,18 @@ std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, Comma
     } catch (const Exception& error) {
         notes.Note(ManifestUnreadableText(path, error.Message()));
     }
+    return std::nullopt;
+}
+
+std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes) {
+    switch (check.verdict) {
+        case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
+        case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
+        case PartSetCheck::Verdict::Complete: break;
+    }
+    std::string leftovers;
+    for (const std::string& name : check.leftovers) leftovers += (leftovers.empty() ? "" : ", ") + name;
+    if (!leftovers.empty()) notes.Note(LeftoverPartsText(leftovers));
     return std::nullopt;
 }
 

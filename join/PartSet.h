@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "join/JoinOutcome.h"
 #include "parts/Manifest.h"
 #include "platform/CommandNotes.h"
 
@@ -33,5 +34,9 @@ struct PartSetCheck {
 // after the size is reached is the set's own last one (a size that is a multiple of the
 // part size); any further part is a leftover of an earlier split.
 PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize);
+
+// The refusal of a set that misses a part or holds one that does not fit; nothing for a
+// complete set, whose leftovers are noted then, in one line.
+std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes);
 
 }  // namespace skarvel

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/VerifySet.h"
 
-#include <cmath>
-
 #include "join/JoinEngine.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
@@ -31,10 +29,6 @@ std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
            std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
 }
 
-int Percent(std::int64_t done, std::int64_t total) {
-    return total == 0 ? 100 : static_cast<int>(std::nearbyint(static_cast<long double>(done) / total * 100));
-}
-
 // The CRC-32 of the set's parts read in order, the progress moving as they are summed.
 std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
                          MessageProcessor& messages) {
@@ -45,7 +39,7 @@ std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
         crc = Crc32OfFile(part, {0, size}, crc, [&](std::int64_t summed) {
-            progress.SetPosition(Percent(before + summed, total));
+            progress.SetPosition(PercentDone(before + summed, total));
             LetMessagesThrough(messages);
         });
         before += size;
@@ -62,11 +56,7 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
     if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
     const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
-    if (check.verdict == PartSetCheck::Verdict::PartMissing) return {ReportKind::Warning, PartMissingText(check.problemPart)};
-    if (check.verdict == PartSetCheck::Verdict::PartDoesNotFit) {
-        return {ReportKind::Warning, PartDoesNotFitText(check.problemPart)};
-    }
-    for (const std::string& leftover : check.leftovers) notes.Note(LeftoverPartsText(leftover));
+    if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
     const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
     if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};

@@ -31,11 +31,14 @@ std::string CurrentDirectory() { return ProgramDirectory().value_or(ProcessDirec
 
 void SetCurrentDirectory(const std::string& folder) { ProgramDirectory() = folder; }
 
+std::string PhysicalPath(const std::string& path) {
+    std::string resolved = Sys().RealPath(path.c_str());
+    return resolved.empty() ? AbsolutePath(path) : resolved;
+}
+
 int EnterFolder(const std::string& folder) {
     if (Sys().CanEnter(folder.c_str()) != 0) return errno;
-    std::string entered = Sys().RealPath(folder.c_str());
-    if (entered.empty()) entered = AbsolutePath(folder);
-    SetCurrentDirectory(entered);
+    SetCurrentDirectory(PhysicalPath(folder));
     return 0;
 }
 

@@ -18,8 +18,12 @@ std::string AbsolutePath(std::string_view path);
 std::string CurrentDirectory();
 // Makes an absolute folder the program's current directory.
 void SetCurrentDirectory(const std::string& folder);
-// Makes the folder the current directory, as the system names it once its links are
-// resolved: 0, or the errno of why it cannot be entered, and nothing changes.
+// The path as the system names it once its links are resolved, as the mount table and
+// getcwd(3) name folders; made absolute by text when it cannot be resolved.
+std::string PhysicalPath(const std::string& path);
+
+// Makes the folder the current directory, under its physical path: 0, or the errno of why
+// it cannot be entered, and nothing changes.
 int EnterFolder(const std::string& folder);
 // Takes the process's current directory over as the program's own and moves the process
 // to "/".

@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 namespace skarvel {
+
+// The percentage done, to the nearest integer with ties to even (the long double keeps
+// every 64-bit count exact); nothing to do is all done.
+inline int PercentDone(std::int64_t done, std::int64_t total) {
+    if (total == 0) return 100;
+    return static_cast<int>(std::nearbyint(static_cast<long double>(done) / total * 100));
+}
 
 // The progress bar as the engines move it.
 class ProgressIndicator {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/SplitEngine.h"
 
-#include <cmath>
 #include <optional>
 #include <set>
 #include <vector>
@@ -19,14 +18,6 @@
 
 namespace skarvel {
 namespace {
-
-// The percentage read so far, to the nearest integer with ties to even; an empty source has
-// been read whole.
-int PercentRead(std::int64_t position, std::int64_t size) {
-    if (size == 0) return 100;
-    const long double percent = static_cast<long double>(position) / size * 100;
-    return static_cast<int>(std::nearbyint(percent));
-}
 
 // Whether a part of this split would write over something. A part name that is the source
 // itself is no part to replace: creating it is refused.
@@ -74,7 +65,7 @@ std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t partCo
         const std::int64_t rest = sourceSize - source.Position();
         if (rest < partSize) partSize = rest;
         CopyStream(source, part, partSize, pacing);
-        frontEnd.progress.SetPosition(PercentRead(source.Position(), sourceSize));
+        frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
         part.Close();
     }

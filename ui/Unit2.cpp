@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 #include "base/Errors.h"
 #include "gui/Dialogs.h"
@@ -32,14 +30,6 @@ namespace {
 
 constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 174;
-
-// The folder of a file as the mount table names it, links resolved.
-std::string PhysicalFolderOf(const std::string& file) {
-    char resolved[PATH_MAX];
-    const std::string folder = FolderComponent(file);
-    if (::realpath(SystemPath(folder.empty() ? "." : folder).c_str(), resolved) != nullptr) return resolved;
-    return AbsolutePath(folder);
-}
 
 bool IsFolderThere(const std::string& folder) {
     const std::optional<DirectoryEntry> entry = FindFirstEntry(folder);
@@ -140,8 +130,9 @@ void TForm2::CentreOnMainWindow() {
 
 void TForm2::Prepare(const NextDiskQuestion& question) {
     question_ = question;
-    const std::string lastFolder = PhysicalFolderOf(question.lastPartPath);
-    lastFolderBelowMount_ = FolderBelowMount(ParseMountInfo(ReadSystemMountInfo()), lastFolder);
+    const std::string lastFolder = FolderComponent(question.lastPartPath);
+    lastFolderBelowMount_ =
+        FolderBelowMount(ParseMountInfo(ReadSystemMountInfo()), PhysicalPath(lastFolder.empty() ? "." : lastFolder));
     FileListBox1.SetMask(question.expectedName);
     gui::SetPathText(Edit1, question.folder);
     Label1->setText(QString::fromStdString(question.text));
