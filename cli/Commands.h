@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandNotes.h"
-#include "platform/Confirmation.h"
+#include "frontend/CommandNotes.h"
+#include "frontend/Confirmation.h"
 
 namespace skarvel::cli {
 

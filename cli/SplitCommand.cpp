@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
-#include "platform/Convert.h"
+#include "parts/Convert.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ProgressIndicator.h"
+#include "frontend/ProgressIndicator.h"
 
 namespace skarvel::cli {
 

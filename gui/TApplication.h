@@ -10,7 +10,7 @@
 #include <exception>
 #include <functional>
 
-#include "platform/MessageProcessor.h"
+#include "frontend/MessageProcessor.h"
 
 namespace skarvel::gui {
 

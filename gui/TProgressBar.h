@@ -6,7 +6,7 @@
 
 #include <QProgressBar>
 
-#include "platform/ProgressIndicator.h"
+#include "frontend/ProgressIndicator.h"
 
 namespace skarvel::gui {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/Convert.h"
+#include "parts/Convert.h"
 
 namespace skarvel::gui {
 

@@ -17,7 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
-#include "platform/Wildcard.h"
+#include "parts/Wildcard.h"
 
 namespace skarvel {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "join/NextDiskPrompt.h"
-#include "platform/CommandNotes.h"
-#include "platform/Confirmation.h"
-#include "platform/MessageProcessor.h"
-#include "platform/ProgressIndicator.h"
+#include "frontend/CommandNotes.h"
+#include "frontend/Confirmation.h"
+#include "frontend/MessageProcessor.h"
+#include "frontend/ProgressIndicator.h"
 
 namespace skarvel {
 

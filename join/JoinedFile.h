@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ChecksumFollower.h"
+#include "checksum/ChecksumFollower.h"
 #include "platform/FileStream.h"
-#include "platform/MessageProcessor.h"
+#include "frontend/MessageProcessor.h"
 #include "platform/StreamCopy.h"
 
 namespace skarvel {

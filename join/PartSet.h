@@ -10,7 +10,7 @@
 
 #include "join/JoinOutcome.h"
 #include "parts/Manifest.h"
-#include "platform/CommandNotes.h"
+#include "frontend/CommandNotes.h"
 
 namespace skarvel {
 

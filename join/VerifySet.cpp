@@ -5,8 +5,8 @@
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
-#include "platform/Crc32.h"
-#include "platform/FileCrc32.h"
+#include "checksum/Crc32.h"
+#include "checksum/FileCrc32.h"
 #include "platform/FileStream.h"
 
 namespace skarvel {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/Report.h"
-#include "platform/CommandNotes.h"
-#include "platform/MessageProcessor.h"
-#include "platform/ProgressIndicator.h"
+#include "frontend/CommandNotes.h"
+#include "frontend/MessageProcessor.h"
+#include "frontend/ProgressIndicator.h"
 
 namespace skarvel {
 

@@ -12,7 +12,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
-#include "platform/Wildcard.h"
+#include "parts/Wildcard.h"
 
 namespace skarvel {
 namespace {

@@ -6,7 +6,7 @@
 #include "parts/PathComponents.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
-#include "platform/Wildcard.h"
+#include "parts/Wildcard.h"
 
 namespace skarvel {
 namespace {

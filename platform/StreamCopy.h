@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/FileStream.h"
-#include "platform/MessageProcessor.h"
+#include "frontend/MessageProcessor.h"
 
 namespace skarvel {
 

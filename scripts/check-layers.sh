@@ -2,51 +2,62 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a header of a layer that its own layer may not use:
 # the layers of the README's table, each using only those below it. Tests of a layer may
-# use what the layer may use, and the test support.
+# use what the layer may use, and the test support. One grep over the tree, one awk over
+# its lines, so that the check costs well under a second.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
 
-declare -A may_use=(
-  [base]="base"
-  [parts]="parts base"
-  [platform]="platform parts base"
-  [split]="split platform parts base"
-  [join]="join platform parts base"
-  [gui]="gui platform parts base"
-  [ui]="ui gui join split platform parts base"
-  [app]="app ui gui platform version"
-  [cli]="cli join split platform parts base version"
-)
+layers='
+base      base
+parts     parts base
+frontend  frontend base
+platform  platform frontend parts base
+checksum  checksum platform frontend parts base
+split     split checksum platform frontend parts base
+join      join checksum platform frontend parts base
+gui       gui platform frontend parts base
+ui        ui gui join split checksum platform frontend parts base
+app       app ui gui platform version
+cli       cli join split checksum platform frontend parts base version
+'
 # A test that splits and then joins checks both engines together.
-declare -A tests_also_use=([join]="split")
+tests_also_use='join split'
 
-allowed_for() {  # path relative to the top → the folders its includes may name
-  local path=$1 layer
-  case $path in
-    tests/support/*) echo "${!may_use[*]} tests"; return ;;
-    tests/*) layer=${path#tests/}; layer=${layer%%/*}
-             echo "${may_use[$layer]:-} ${tests_also_use[$layer]:-} tests"; return ;;
-    *) layer=${path%%/*}; echo "${may_use[$layer]:-}" ;;
-  esac
-}
-
-failures=0
-while IFS= read -r path; do
-  allowed=" $(allowed_for "$path") "
-  while IFS=: read -r line included; do
-    folder=${included%%/*}
-    [[ $included == */* ]] || continue  # a header beside the file, or a generated one
-    if [[ $allowed != *" $folder "* ]]; then
-      echo "$path:$line: includes \"$included\", but ${path%%/*} may not use $folder/" >&2
-      failures=$((failures + 1))
-    fi
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$top/$path" |
-           sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
-done < <(cd "$top" && find base parts platform split join gui ui app cli tests \
-           -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
-
-if ((failures > 0)); then
-  echo "check-layers: $failures include(s) against the layers' order" >&2
-  exit 1
-fi
-echo "check-layers: every include follows the layers' order"
+folders=$(awk 'NF { print $1 }' <<<"$layers")
+# shellcheck disable=SC2086
+grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' \
+    $folders tests 2>/dev/null |
+  awk -v layers="$layers" -v also="$tests_also_use" '
+    BEGIN {
+      n = split(layers, rows, "\n")
+      for (i = 1; i <= n; i++) {
+        m = split(rows[i], w, " ")
+        for (j = 2; j <= m; j++) may[w[1], w[j]] = 1
+      }
+      split(also, a, " "); may_also[a[1], a[2]] = 1
+    }
+    {
+      path = $0; sub(/:.*/, "", path)
+      rest = substr($0, length(path) + 2); line = rest; sub(/:.*/, "", line)
+      included = rest; sub(/^[^"]*"/, "", included); sub(/".*/, "", included)
+      folder = included; sub(/\/.*/, "", folder)
+      split(path, p, "/")
+      if (p[1] == "tests") {
+        if (p[2] == "support" || folder == "tests") next
+        layer = p[2]
+        if ((layer, folder) in may || (layer, folder) in may_also) next
+      } else {
+        layer = p[1]
+        if ((layer, folder) in may) next
+      }
+      printf "%s:%s: includes \"%s\", but %s may not use %s/\n", path, line, included, layer, folder > "/dev/stderr"
+      failures++
+    }
+    END {
+      if (failures > 0) {
+        printf "check-layers: %d include(s) against the layers'"'"' order\n", failures > "/dev/stderr"
+        exit 1
+      }
+      print "check-layers: every include follows the layers'"'"' order"
+    }'

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/Convert.h"
+#include "parts/Convert.h"
 
 namespace skarvel {
 namespace {

@@ -9,7 +9,7 @@
 #include "parts/Manifest.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
-#include "platform/ChecksumFollower.h"
+#include "checksum/ChecksumFollower.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/SmallFile.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/CommandNotes.h"
-#include "platform/Confirmation.h"
-#include "platform/MessageProcessor.h"
-#include "platform/ProgressIndicator.h"
+#include "frontend/CommandNotes.h"
+#include "frontend/Confirmation.h"
+#include "frontend/MessageProcessor.h"
+#include "frontend/ProgressIndicator.h"
 #include "split/SplitOutcome.h"
 
 namespace skarvel {

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ChecksumFollower.h"
-#include "platform/Crc32.h"
-#include "platform/FileCrc32.h"
+#include "checksum/ChecksumFollower.h"
+#include "checksum/Crc32.h"
+#include "checksum/FileCrc32.h"
 
 namespace {
 

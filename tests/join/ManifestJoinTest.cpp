@@ -11,7 +11,7 @@
 #include "join/JoinEngine.h"
 #include "join/PartSet.h"
 #include "parts/Manifest.h"
-#include "platform/Crc32.h"
+#include "checksum/Crc32.h"
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/JoinRecorders.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MessageProcessor.h"
+#include "frontend/MessageProcessor.h"
 
 #include "base/Errors.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/FileCrc32.h"
+#include "checksum/FileCrc32.h"
 
 #include <fcntl.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Crc32.h"
+#include "checksum/Crc32.h"
 #include "base/Errors.h"
 #include "tests/support/DescriptorReader.h"
 #include "tests/support/TempFolder.h"

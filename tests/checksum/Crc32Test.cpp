@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Crc32.h"
+#include "checksum/Crc32.h"
 
 #include <gtest/gtest.h>
 

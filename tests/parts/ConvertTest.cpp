@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Convert.h"
+#include "parts/Convert.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/FileCrc32.h"
+#include "checksum/FileCrc32.h"
 #include "platform/PositionalReader.h"
 
 namespace skarvel {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SignalFreeThread.h"
+#include "checksum/SignalFreeThread.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/FileCrc32.h"
+#include "checksum/FileCrc32.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
-#include "platform/Crc32.h"
+#include "checksum/Crc32.h"
 #include "base/Errors.h"
 
 namespace skarvel {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ChecksumFollower.h"
+#include "checksum/ChecksumFollower.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/Crc32.h"
+#include "checksum/Crc32.h"
 #include "base/Errors.h"
 #include "tests/support/DescriptorReader.h"
 #include "tests/support/TempFolder.h"

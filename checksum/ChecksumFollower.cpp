@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ChecksumFollower.h"
+#include "checksum/ChecksumFollower.h"
 
 #include <stdexcept>
 
-#include "platform/Crc32.h"
-#include "platform/SignalFreeThread.h"
+#include "checksum/Crc32.h"
+#include "checksum/SignalFreeThread.h"
 
 namespace skarvel {
 
