@@ -15,7 +15,7 @@ class CommandLineOptions final : public JoinOptions {
 public:
     explicit CommandLineOptions(bool separateFolder) : separateFolder_(separateFolder) {}
     bool SeparateFolder() const override { return separateFolder_; }
-    NextDiskPrompt* SeveralDisks() const override { return nullptr; }
+    NextDiskPrompt* SeveralDisksPrompt() const override { return nullptr; }
     int PartTotal() const override { return 1; }
 
 private:

@@ -2,7 +2,8 @@
 #include "gui/MountWatch.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/SystemCalls.h"
 
 namespace skarvel::gui {
 
@@ -13,7 +14,7 @@ MountWatch::~MountWatch() { Stop(); }
 void MountWatch::Start() {
     Stop();
     known_ = ParseMountInfo(ReadSystemMountInfo());
-    descriptor_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    descriptor_ = Sys().Open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0);
     if (descriptor_ < 0) return;  // no table to watch: the user still browses or types
     notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Exception);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { TableChanged(); });
@@ -21,7 +22,7 @@ void MountWatch::Start() {
 
 void MountWatch::Stop() {
     notifier_.reset();
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ >= 0) Sys().Close(descriptor_);
     descriptor_ = -1;
 }
 

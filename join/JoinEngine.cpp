@@ -3,8 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
@@ -12,12 +10,8 @@
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 #include "platform/FileIdentity.h"
-#include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
-#include "platform/Paths.h"
 #include "platform/SystemCalls.h"
-#include "platform/SystemError.h"
-#include "parts/Wildcard.h"
 
 namespace skarvel {
 namespace {
@@ -55,45 +49,10 @@ std::string InTargetFolder(const std::string& targetFolder, const std::string& p
     return targetFolder + FileNameComponent(path);
 }
 
-bool IsExistingPart(const std::string& path) {
-    if (HasWildcard(FileNameComponent(path))) {
-        const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
-        return entry && !entry->folder;
-    }
-    struct stat status {};
-    if (Sys().Lstat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return false;
-        // A part that cannot be looked up is not a missing one: the join must not end short.
-        throw EFOpenError(AbsolutePath(path), SystemErrorText(errno));
-    }
-    // A link whose target is gone counts: opening it tells the user.
-    if (S_ISLNK(status.st_mode) && Sys().Stat(path.c_str(), &status) != 0) return true;
-    return !S_ISDIR(status.st_mode);
-}
-
-bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath) {
-    // A link is judged by where it leads: creating it creates that file.
-    const std::string joined = PathLedTo(joinedPath);
-    std::string current = firstPart;
-    for (int k = 2; IsExistingPart(current); ++k) {
-        if (IsSameFile(current, joined)) return true;
-        current = PartName(current, k);
-    }
-    // The first name that is missing now is the one the join would look for next, and the
-    // joined file would be there by then.
-    return IsSameFile(current, joined);
-}
-
-bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes) {
-    if (size == manifest.size && crc == manifest.crc32) return true;
-    notes.Note(ChecksumValuesText(manifest.size, manifest.crc32, size, crc));
-    return false;
-}
-
 JoinResult Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
                 JoinFrontEnd& frontEnd, const std::optional<PartSetManifest>& manifest) {
     const bool separateFolder = frontEnd.options.SeparateFolder();
-    NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisks();
+    NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisksPrompt();
     const std::string joined = separateFolder ? InTargetFolder(targetFolder, joinedPath) : joinedPath;
     // A first part that is not there is the open error, before anything is created.
     TFileStream::OpenForReading(firstPart).Close();

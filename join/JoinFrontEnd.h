@@ -21,7 +21,7 @@ public:
     virtual bool SeparateFolder() const = 0;
     // The several-disks option: the prompt that asks for each next disk while the option is
     // on, null while it is off. A front end without a prompt never turns it on.
-    virtual NextDiskPrompt* SeveralDisks() const = 0;
+    virtual NextDiskPrompt* SeveralDisksPrompt() const = 0;
     virtual int PartTotal() const = 0;
 };
 

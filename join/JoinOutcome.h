@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How a join ends, and what the program tells of each ending, in the window and on the
-// command line alike.
+// How a join ends, and the texts of the join and of verify: what the program asks and tells,
+// in the window and on the command line alike.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +14,8 @@ inline constexpr const char* kJoinDoneText = "Операция по соедин
 inline constexpr const char* kJoinCancelledText = "Операция по соединению файлов отменена!";
 inline constexpr const char* kJoinedNameIsAPartText = "Имя собираемого файла совпадает с именем одной из частей!";
 inline constexpr const char* kChecksumMismatchText = "Контрольная сумма собранного файла не совпадает!";
+// The multi-disk join's question, followed by the name of the part it needs.
+inline constexpr const char* kNextDiskQuestion = "Укажите место размещения файла: ";
 
 enum class JoinOutcome {
     Done,
@@ -46,6 +48,8 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath);
 
 // The notes of the command line beside its outcome.
 std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason);
+// The reason of a manifest that was read but is none.
+inline constexpr const char* kManifestContentsWrong = "неверное содержимое";
 std::string LeftoverPartsText(const std::string& partNames);
 std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
                                std::uint32_t foundCrc);

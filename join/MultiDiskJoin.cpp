@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/MultiDiskJoin.h"
 
-#include "join/JoinEngine.h"
 #include "join/JoinedFile.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
@@ -53,7 +52,6 @@ JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string&
             if (!next) {
                 // A close of the window while the prompt waits ends the question too.
                 StopWhenAsked(frontEnd.messages);
-                prompt.SetResult(PromptResult::JoinCancelled);
                 joined.Close();
                 return {JoinOutcome::Cancelled};
             }

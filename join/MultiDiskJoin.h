@@ -14,10 +14,10 @@
 namespace skarvel {
 
 // Copies up to the part total's parts into the joined file, asking for each after the first
-// in a folder that starts as the first part's. A cancelled question sets the prompt's
-// result to JoinCancelled and ends the join with the parts copied so far. The other disks
-// cannot be seen in advance: the joined file's size and CRC-32 are checked at the end, with
-// the manifest from beside the first part or, failing that, from beside the last part read.
+// in a folder that starts as the first part's. A question that ends without the part ends
+// the join as cancelled, with the parts copied so far. The other disks cannot be seen in
+// advance: the joined file's size and CRC-32 are checked at the end, with the manifest from
+// beside the first part or, failing that, from beside the last part read.
 JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
                                 NextDiskPrompt& prompt, const std::optional<PartSetManifest>& firstManifest);
 

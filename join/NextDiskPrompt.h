@@ -7,13 +7,11 @@
 
 namespace skarvel {
 
-inline constexpr const char* kNextDiskQuestion = "Укажите место размещения файла: ";
-
-// How a showing of the prompt ended, kept by the prompt until the next showing.
+// How a showing of the prompt ended, kept by the prompt until the next showing. One that
+// ends without the part ends the join as cancelled.
 enum class PromptResult {
-    NoAnswer,      // not answered yet, cancelled, closed, or the part was not in the folder
-    PartFound,     // the expected part is in the folder of the folder field
-    JoinCancelled, // set by the join after a question ended without the part
+    NoAnswer,   // not answered yet, cancelled, closed, or the part was not in the folder
+    PartFound,  // the expected part is in the folder of the folder field
 };
 
 struct NextDiskQuestion {
@@ -34,7 +32,6 @@ public:
     virtual PromptResult Ask() = 0;
     // The folder field as the user left it.
     virtual std::string Folder() const = 0;
-    virtual void SetResult(PromptResult result) = 0;
 };
 
 }  // namespace skarvel

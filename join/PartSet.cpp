@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/PartSet.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "base/Errors.h"
-#include "join/JoinEngine.h"
 #include "join/JoinOutcome.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
+#include "parts/Wildcard.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileSizeQuery.h"
+#include "platform/Paths.h"
 #include "platform/SmallFile.h"
+#include "platform/SystemCalls.h"
+#include "platform/SystemError.h"
 
 namespace skarvel {
 namespace {
@@ -29,6 +36,41 @@ private:
 
 }  // namespace
 
+bool IsExistingPart(const std::string& path) {
+    if (HasWildcard(FileNameComponent(path))) {
+        const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
+        return entry && !entry->folder;
+    }
+    struct stat status {};
+    if (Sys().Lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return false;
+        // A part that cannot be looked up is not a missing one: the join must not end short.
+        throw EFOpenError(AbsolutePath(path), SystemErrorText(errno));
+    }
+    // A link whose target is gone counts: opening it tells the user.
+    if (S_ISLNK(status.st_mode) && Sys().Stat(path.c_str(), &status) != 0) return true;
+    return !S_ISDIR(status.st_mode);
+}
+
+bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath) {
+    // A link is judged by where it leads: creating it creates that file.
+    const std::string joined = PathLedTo(joinedPath);
+    std::string current = firstPart;
+    for (int k = 2; IsExistingPart(current); ++k) {
+        if (IsSameFile(current, joined)) return true;
+        current = PartName(current, k);
+    }
+    // The first name that is missing now is the one the join would look for next, and the
+    // joined file would be there by then.
+    return IsSameFile(current, joined);
+}
+
+bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes) {
+    if (size == manifest.size && crc == manifest.crc32) return true;
+    notes.Note(ChecksumValuesText(manifest.size, manifest.crc32, size, crc));
+    return false;
+}
+
 std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
     const std::string path = ManifestName(part);
     if (!FindFirstEntry(path)) return std::nullopt;
@@ -36,7 +78,7 @@ std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, Comma
         if (std::optional<PartSetManifest> manifest = ParseManifest(ReadSmallFile(path, kLargestManifest))) {
             return manifest;
         }
-        notes.Note(ManifestUnreadableText(path, "неверное содержимое"));
+        notes.Note(ManifestUnreadableText(path, kManifestContentsWrong));
     } catch (const Exception& error) {
         notes.Note(ManifestUnreadableText(path, error.Message()));
     }

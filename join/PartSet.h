@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A set of parts measured against its manifest: where the set ends, which part is missing or
-// does not fit, what lies beyond its end.
+// The rules of a set of parts: which part exists, whether a joined name is one of them, and
+// the set measured against its manifest (where it ends, which part is missing or does not
+// fit, what lies beyond its end, whether the joined bytes are the recorded ones).
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,18 @@
 #include "frontend/CommandNotes.h"
 
 namespace skarvel {
+
+// An existing part: any entry that is not a folder, whatever its date; a link whose target
+// is gone too, so that the join reports it rather than stopping short. A part that cannot be
+// looked up, for any reason but its absence, raises the open error.
+bool IsExistingPart(const std::string& path);
+
+// Whether creating `joinedPath` would hit a part that the join reads from the first part's
+// folder, or the name it would look for after the last of them.
+bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPath);
+
+// Whether the joined file has the manifest's size and CRC-32; notes both when it has not.
+bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes);
 
 // Manifests are a few dozen bytes; anything much larger is none.
 inline constexpr std::size_t kLargestManifest = 64 * 1024;

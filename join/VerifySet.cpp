@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/VerifySet.h"
 
-#include "join/JoinEngine.h"
+#include "join/JoinOutcome.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"

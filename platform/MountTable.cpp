@@ -6,8 +6,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/FileSizeQuery.h"
-
 namespace skarvel {
 namespace {
 
@@ -74,35 +72,6 @@ std::vector<MountEntry> NewMounts(const std::vector<MountEntry>& before, const s
         if (!known) added.push_back(mount);
     }
     return added;
-}
-
-std::string FolderBelowMount(const std::vector<MountEntry>& mounts, std::string_view folder) {
-    const std::optional<MountEntry> mount = MountHolding(mounts, folder);
-    if (!mount) return {};
-    std::string_view below = folder.substr(std::min(folder.size(), mount->mountPoint.size()));
-    while (below.starts_with('/')) below.remove_prefix(1);
-    while (below.ends_with('/')) below.remove_suffix(1);
-    return std::string(below);
-}
-
-std::optional<std::string> FolderOfPartOnDisk(const MountEntry& mount, const std::string& folderBelowMount,
-                                              const std::string& partName) {
-    const std::string root = mount.mountPoint.ends_with('/') ? mount.mountPoint : mount.mountPoint + "/";
-    for (const std::string& folder : {root, root + folderBelowMount + "/"}) {
-        const std::optional<DirectoryEntry> entry = FindFirstEntry(folder + partName);
-        if (entry && !entry->folder) return folder;
-        if (folderBelowMount.empty()) break;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> FirstRemovableMount(const std::vector<MountEntry>& mounts, const std::string& user) {
-    for (const std::string& place : {"/media/" + user + "/", "/run/media/" + user + "/"}) {
-        for (const MountEntry& mount : mounts) {
-            if (mount.mountPoint.starts_with(place)) return mount.mountPoint;
-        }
-    }
-    return std::nullopt;
 }
 
 std::string ReadSystemMountInfo() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which mounted file system holds a folder, from the kernel's table of mounts
-// (/proc/self/mountinfo), to find the drive whose tray the join opens.
+// The kernel's table of mounts (/proc/self/mountinfo): its entries, which of them holds a
+// folder (to find the drive that the join ejects), and which are new since a reading.
 
 #include <optional>
 #include <string>
@@ -28,17 +28,5 @@ std::string ReadSystemMountInfo();
 
 // The mounts of `after` on a mount point that `before` had none on.
 std::vector<MountEntry> NewMounts(const std::vector<MountEntry>& before, const std::vector<MountEntry>& after);
-
-// The folder's path below the mount point that holds it: "" at its root, "films/2024" below.
-std::string FolderBelowMount(const std::vector<MountEntry>& mounts, std::string_view folder);
-
-// Where a newly mounted disk holds the expected part: at its root, or under the folder path
-// that the last part had below its own disk's mount point. The folder ends in "/".
-std::optional<std::string> FolderOfPartOnDisk(const MountEntry& mount, const std::string& folderBelowMount,
-                                              const std::string& partName);
-
-// The first disk that the desktop mounted for the user (/media/USER/... or
-// /run/media/USER/...), where removable disks appear.
-std::optional<std::string> FirstRemovableMount(const std::vector<MountEntry>& mounts, const std::string& user);
 
 }  // namespace skarvel

@@ -238,7 +238,6 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
     targetJoinedPath_.clear();
-    form2_->SetResult(PromptResult::NoAnswer);
     // A cancelled folder choice ends the command: nothing is joined, nothing said.
     if (CheckBox1->isChecked() && !ChooseTargetFolder()) return;
 
@@ -291,7 +290,7 @@ void TForm1::ShowReport(const Report& report) {
 
 bool TForm1::SeparateFolder() const { return CheckBox1->isChecked(); }
 
-NextDiskPrompt* TForm1::SeveralDisks() const { return CheckBox2->isChecked() ? form2_ : nullptr; }
+NextDiskPrompt* TForm1::SeveralDisksPrompt() const { return CheckBox2->isChecked() ? form2_ : nullptr; }
 
 int TForm1::PartTotal() const { return SpinEdit1->Value(); }
 

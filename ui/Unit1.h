@@ -68,7 +68,7 @@ private:
 
     // JoinOptions and SizeIndicator, as the join reads and moves them.
     bool SeparateFolder() const override;
-    NextDiskPrompt* SeveralDisks() const override;
+    NextDiskPrompt* SeveralDisksPrompt() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
     // Confirmation: the questions before parts or a joined file are replaced.

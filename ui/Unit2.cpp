@@ -7,9 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "base/Errors.h"
@@ -17,10 +14,12 @@
 #include "gui/Hint.h"
 #include "gui/PathText.h"
 #include "gui/TrayEject.h"
+#include "join/NextDiskSearch.h"
 #include "parts/PathComponents.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/MountTable.h"
 #include "platform/Paths.h"
+#include "platform/UserName.h"
 #include "gui/TApplication.h"
 #include "gui/WindowLook.h"
 #include "ui/Resources.h"
@@ -36,9 +35,9 @@ bool IsFolderThere(const std::string& folder) {
     return entry && entry->folder;
 }
 
-std::string UserName() {
-    const passwd* user = ::getpwuid(::getuid());
-    return user != nullptr && user->pw_name != nullptr ? user->pw_name : "";
+bool IsFileThere(const std::string& path) {
+    const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
+    return entry && !entry->folder;
 }
 
 }  // namespace
@@ -151,11 +150,8 @@ PromptResult TForm2::Ask() {
 }
 
 void TForm2::FollowMountedDisks(const std::vector<MountEntry>& added) {
-    for (const MountEntry& mount : added) {
-        if (const auto folder = FolderOfPartOnDisk(mount, lastFolderBelowMount_, question_.expectedName)) {
-            gui::SetPathText(Edit1, *folder);
-            return;
-        }
+    if (const auto folder = FolderOfPartOnNewDisks(added, lastFolderBelowMount_, question_.expectedName, IsFileThere)) {
+        gui::SetPathText(Edit1, *folder);
     }
 }
 
@@ -182,7 +178,6 @@ void TForm2::Button2Click() {
         FileListBox1.Update();
     } catch (const Exception&) {
         // A folder that cannot be used leaves the count to the folder the list is in.
-        Tag = PromptResult::NoAnswer;
     }
     if (FileListBox1.Count() >= 1) {
         Tag = PromptResult::PartFound;

@@ -31,22 +31,12 @@ public:
     void EjectDisk() override;
     PromptResult Ask() override;
     std::string Folder() const override;
-    void SetResult(PromptResult result) override { Tag = result; }
+    // How the last showing ended; kept until the next one.
     PromptResult Result() const { return Tag; }
 
     void Button1Click();  // "Отмена"
     void Button2Click();  // "Продолжить"
     void Button3Click();  // "..."
-
-    QLabel* Image1;
-    QLabel* Label1;
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QPushButton* Button3;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    // Counts the expected part in the folder given; the join sets its mask.
-    TFileListBox FileListBox1;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +47,16 @@ private:
     // A disk mounted while the prompt waits that holds the expected part fills the field.
     void FollowMountedDisks(const std::vector<MountEntry>& added);
     QString BrowsingStart() const;
+
+    QLabel* Image1;
+    QLabel* Label1;
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1;
+    QPushButton* Button3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    // Counts the expected part in the folder given; the join sets its mask.
+    TFileListBox FileListBox1;
 
     // The prompt result, kept from one showing to the next.
     PromptResult Tag = PromptResult::NoAnswer;

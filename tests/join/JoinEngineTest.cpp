@@ -153,14 +153,6 @@ TEST_F(JoinEngineTest, APartWhoseLinkLeadsNowhereIsReportedNotSkipped) {
     EXPECT_EQ(ReadFile(folder / "a.avi"), "one");
 }
 
-TEST_F(JoinEngineTest, AWildcardInAPartNameIsMatchedAsAFileSearchWould) {
-    WriteFile(folder / "a.001", "one");
-    EXPECT_TRUE(IsExistingPart(folder / "a.00?"));
-    EXPECT_FALSE(IsExistingPart(folder / "b.*"));
-    std::filesystem::create_directory(folder / "sub.001");
-    EXPECT_FALSE(IsExistingPart(folder / "sub.00*"));
-}
-
 TEST_F(JoinEngineTest, APartThatCannotBeOpenedEndsTheJoinKeepingWhatWasJoined) {
     WriteFile(folder / "a.001", "first");
     WriteFile(folder / "a.002", "second");

@@ -170,5 +170,34 @@ TEST_F(ManifestJoinTest, SeveralDisksCheckAtTheEndWithTheManifestFromTheLastDisk
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
 }
 
+TEST_F(ManifestJoinTest, SeveralDisksTakeTheFirstDisksManifestAndCheckOnlyAtTheEnd) {
+    for (const char* disk : {"E", "F", "out"}) std::filesystem::create_directory(folder / disk);
+    const std::string content = "one,two,three";
+    WriteFile(folder / "E/movie.001", "one,");
+    WriteFile(folder / "E/movie.002", "two,");
+    WriteFile(folder / "F/movie.003", "three");
+    // Beside the first part lies only a part of the set; the last disk's manifest is wrong.
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content)}));
+    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content) ^ 1}));
+    scripted.options.separateFolder = true;
+    scripted.options.severalDisks = true;
+    scripted.options.partTotals = {3};
+    const auto joinFromTwoDisks = [&] {
+        scripted.prompt.answers = {folder / "E/", folder / "F"};
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        return Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd,
+                    ReadManifestBeside(folder / "E/movie.001", scripted.notes));
+    };
+    const JoinResult joined = joinFromTwoDisks();
+    EXPECT_EQ(joined.outcome, JoinOutcome::Done) << joined.part;
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
+    EXPECT_TRUE(scripted.notes.notes.empty());
+
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content) ^ 2}));
+    scripted.replaceJoined.answers = {true};
+    EXPECT_EQ(joinFromTwoDisks().outcome, JoinOutcome::ChecksumMismatch);
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
+}
+
 }  // namespace
 }  // namespace skarvel

@@ -79,7 +79,6 @@ TEST_F(MultiDiskJoinTest, ACancelledQuestionKeepsThePartsJoinedSoFar) {
     scripted.prompt.answers = {E(), std::nullopt};
     EXPECT_EQ(JoinMovie({3}), JoinOutcome::Cancelled);
     EXPECT_EQ(Joined(), "one,two,");
-    EXPECT_EQ(scripted.prompt.result, PromptResult::JoinCancelled);
     EXPECT_EQ(scripted.sizeIndicator.texts.size(), 2u + 1u);  // the cancelled pass refreshes once
     EXPECT_NO_THROW(TFileStream::OpenForReading(disk / "out/movie.avi"));  // released
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A set of parts measured against its manifest's size, and the manifest read beside it.
+// The rules of a set of parts: which part exists, the set measured against its manifest's size,
+// and the manifest read beside it.
 
 #include "join/PartSet.h"
 
@@ -65,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         SetRow{"EmptySourceIsOneEmptyPart", {0, 0}, 0, Verdict::Complete, 1, "", {"movie.002"}},
         SetRow{"EmptyPartsWithinTheSetCount", {500, 0, 500}, 1000, Verdict::Complete, 3, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsExistingPart, AWildcardInAPartNameIsMatchedAsAFileSearchWould) {
+    TempFolder folder;
+    WriteFile(folder / "a.001", "one");
+    EXPECT_TRUE(IsExistingPart(folder / "a.00?"));
+    EXPECT_FALSE(IsExistingPart(folder / "b.*"));
+    std::filesystem::create_directory(folder / "sub.001");
+    EXPECT_FALSE(IsExistingPart(folder / "sub.00*"));
+}
 
 TEST(ReadManifestBeside, ReadsOursAndTheOtherToolsFormAndNotesWhatItCannotRead) {
     TempFolder folder;

@@ -45,7 +45,7 @@ TEST(MountTable, TheLongestMountPointThatHoldsTheFolderWins) {
     EXPECT_FALSE(MountHolding({}, "/x").has_value());
 }
 
-TEST(MountTable, TellsNewMountsAndWhereAFolderLiesOnItsDisk) {
+TEST(MountTable, TellsTheMountsOnPointsThatHadNone) {
     const std::vector<MountEntry> before = ParseMountInfo(kMountInfo);
     std::vector<MountEntry> after = before;
     after.push_back({"/media/user/STICK", "vfat", "/dev/sdc1"});
@@ -53,13 +53,6 @@ TEST(MountTable, TellsNewMountsAndWhereAFolderLiesOnItsDisk) {
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].mountPoint, "/media/user/STICK");
     EXPECT_TRUE(NewMounts(after, before).empty());
-
-    EXPECT_EQ(FolderBelowMount(after, "/media/user/STICK/films/2024/"), "films/2024");
-    EXPECT_EQ(FolderBelowMount(after, "/media/user/STICK"), "");
-    EXPECT_EQ(FirstRemovableMount(after, "user"), "/media/user/STICK");
-    EXPECT_EQ(FirstRemovableMount(before, "user"), std::nullopt);
-    EXPECT_EQ(FirstRemovableMount({{"/run/media/anna/CARD", "exfat", "/dev/mmcblk0p1"}}, "anna"),
-              "/run/media/anna/CARD");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct ScriptedOptions : JoinOptions {
     mutable int partTotalReadings = 0;
 
     bool SeparateFolder() const override { return separateFolder; }
-    NextDiskPrompt* SeveralDisks() const override { return severalDisks ? prompt : nullptr; }
+    NextDiskPrompt* SeveralDisksPrompt() const override { return severalDisks ? prompt : nullptr; }
     int PartTotal() const override {
         const std::size_t at = std::min<std::size_t>(partTotalReadings++, partTotals.size() - 1);
         return partTotals[at];
@@ -71,7 +71,6 @@ struct ScriptedPrompt : NextDiskPrompt {
         return result;
     }
     std::string Folder() const override { return field; }
-    void SetResult(PromptResult value) override { result = value; }
 };
 
 // All of it together, ready to hand to the engine.

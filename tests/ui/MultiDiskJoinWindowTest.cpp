@@ -18,6 +18,7 @@
 #include "gui/TSpinEdit.h"
 #include "gui/WindowLook.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/PromptControls.h"
 
 namespace skarvel::ui {
 namespace {
@@ -25,12 +26,13 @@ namespace {
 using testing::Controls;
 using testing::ReadFile;
 using testing::WriteFile;
+using Prompt = testing::PromptControls;
 
 // Runs the next scripted step each time the prompt is shown, as a person at the prompt.
 class PromptPerson : public QObject {
 public:
     explicit PromptPerson(TForm2& prompt) : prompt_(prompt) { prompt.installEventFilter(this); }
-    std::deque<std::function<void(TForm2&)>> steps;
+    std::deque<std::function<void(Prompt&)>> steps;
     int showings = 0;
 
 protected:
@@ -38,10 +40,11 @@ protected:
         if (event->type() == QEvent::Show) {
             ++showings;
             QTimer::singleShot(0, this, [this] {
-                if (steps.empty()) return prompt_.Button1->click();  // nothing left to do: cancel
+                Prompt controls(prompt_);
+                if (steps.empty()) return controls.Button1->click();  // nothing left to do: cancel
                 auto step = std::move(steps.front());
                 steps.pop_front();
-                step(prompt_);
+                step(controls);
             });
         }
         return false;
@@ -75,16 +78,16 @@ TEST_F(MultiDiskJoinWindowTest, AsksForEachDiskAndJoinsThePartsFromBoth) {
     QStringList fields, texts;
     bool mainWindowWaited = false;
     person->steps = {
-        [&](TForm2& prompt) {
+        [&](Prompt& prompt) {
             fields << prompt.Edit1->text();
             texts << prompt.Label1->text();
-            mainWindowWaited = QApplication::activeModalWidget() == &prompt &&
+            mainWindowWaited = QApplication::activeModalWidget() == form2.get() &&
                                QApplication::overrideCursor()->shape() == Qt::ArrowCursor;
             prompt.Button2->click();  // the part is not on this disk: a warning, the prompt stays
             prompt.Edit1->setText(Disk("disk2"));  // the other disk, typed without a slash
             prompt.Button2->click();
         },
-        [&](TForm2& prompt) {
+        [&](Prompt& prompt) {
             fields << prompt.Edit1->text();
             texts << prompt.Label1->text();
             prompt.Edit1->setText(Disk("disk2"));
@@ -111,22 +114,22 @@ TEST_F(MultiDiskJoinWindowTest, AsksForEachDiskAndJoinsThePartsFromBoth) {
 
 TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes) {
     person->steps = {
-        [&](TForm2& prompt) {
+        [&](Prompt& prompt) {
             prompt.Edit1->setText(Disk("disk2"));
             prompt.Button2->click();
         },
-        [&](TForm2& prompt) { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); },
+        [&](Prompt& prompt) { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); },
     };
     Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
 
     person->steps = {
-        [&](TForm2& prompt) {
+        [&](Prompt& prompt) {
             prompt.Edit1->setText(Disk("disk2"));
             prompt.Button2->click();
         },
-        [&](TForm2& prompt) {
+        [&](Prompt& prompt) {
             prompt.Edit1->setText(Disk("disk2"));
             prompt.Button2->click();
         },
@@ -140,7 +143,7 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
 }
 
 TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletion) {
-    person->steps = {[&](TForm2& prompt) { prompt.Button1->click(); }};
+    person->steps = {[&](Prompt& prompt) { prompt.Button1->click(); }};
     Controls(*form1).Button2->click();
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
 
@@ -154,13 +157,13 @@ TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletio
 
 TEST_F(MultiDiskJoinWindowTest, MorePartsThanExistCanOnlyBeCancelled) {
     Controls(*form1).SpinEdit1->SetText(QStringLiteral("4"));
-    const auto answerFromDisk2 = [&](TForm2& prompt) {
+    const auto answerFromDisk2 = [&](Prompt& prompt) {
         prompt.Edit1->setText(Disk("disk2"));
         prompt.Button2->click();
     };
-    person->steps = {answerFromDisk2, answerFromDisk2, [&](TForm2& prompt) {
+    person->steps = {answerFromDisk2, answerFromDisk2, [&](Prompt& prompt) {
                          answerFromDisk2(prompt);  // movie.004 is nowhere
-                         EXPECT_TRUE(prompt.isVisible());
+                         EXPECT_TRUE(form2->isVisible());
                          prompt.Button1->click();
                      }};
     Controls(*form1).Button2->click();
@@ -176,7 +179,7 @@ TEST_F(MultiDiskJoinWindowTest, AnEmptyPartTotalCountsAsOne) {
 }
 
 TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenTheProgram) {
-    person->steps = {[&](TForm2&) { form1->close(); }};
+    person->steps = {[&](Prompt&) { form1->close(); }};
     QTimer::singleShot(0, [&] { Controls(*form1).Button2->click(); });
     EXPECT_EQ(application.Run(), 0);
     EXPECT_EQ(responder.QuestionTexts(), QStringList{"Прервать операцию?"});  // answered Нет
@@ -185,7 +188,7 @@ TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenT
 }
 
 TEST_F(MultiDiskJoinWindowTest, StoppingDuringAQuestionRemovesTheJoinedFileAndEndsTheProgram) {
-    person->steps = {[&](TForm2&) { form1->close(); }};
+    person->steps = {[&](Prompt&) { form1->close(); }};
     responder.questionAnswers = {true};
     QTimer::singleShot(0, [&] { Controls(*form1).Button2->click(); });
     EXPECT_EQ(application.Run(), 0);

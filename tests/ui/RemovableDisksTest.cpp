@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/PromptControls.h"
 
 namespace skarvel::ui {
 namespace {
@@ -74,13 +75,14 @@ protected:
     QString SwapDisksAtThePrompt(const std::string& expected) {
         QString field;
         WhenPromptShown([&] {
+            const testing::PromptControls prompt(*form2);
             firstDiskUnmounted = mounts.Unmount(folder / "disk1");
             mounts.Plug(folder / "stage", folder / "disk2");
-            for (int waited = 0; waited < 500 && form2->Edit1->text().toStdString() != expected; ++waited) {
+            for (int waited = 0; waited < 500 && prompt.Edit1->text().toStdString() != expected; ++waited) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             }
-            field = form2->Edit1->text();
-            form2->Button2->click();
+            field = prompt.Edit1->text();
+            prompt.Button2->click();
         });
         Controls(*form1).Button2->click();
         return field;

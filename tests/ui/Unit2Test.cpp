@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "gui/WindowLook.h"
 #include "tests/support/GuiTesting.h"
+#include "tests/support/PromptControls.h"
 #include "tests/support/TempFolder.h"
 
 namespace skarvel::ui {
@@ -35,8 +36,14 @@ protected:
         mainWindow.setGeometry(200, 100, 472, 236);
         mainWindow.show();
         // As the join asks for a part: the expected name as the mask, the first part's folder.
-        prompt.FileListBox1.SetMask("movie.002");
-        prompt.Edit1->setText(QString::fromStdString(disk.Path().string()) + "/");
+        prompt.Prepare(QuestionFor("movie.002"));
+    }
+
+    NextDiskQuestion QuestionFor(const std::string& expectedName) const {
+        NextDiskQuestion question;
+        question.expectedName = expectedName;
+        question.folder = disk.Path().string() + "/";
+        return question;
     }
 
     // Shows the prompt and runs `action` inside its loop.
@@ -46,39 +53,46 @@ protected:
         EXPECT_FALSE(watchdog.Fired()) << "the prompt stayed open";
     }
 
+    // A showing that ends with the part found, so that what a later showing leaves shows.
+    void FindThePart() {
+        WriteFile(disk / "movie.002", "x");
+        ShowAndThen([&] { controls.Button2->click(); });
+        ASSERT_EQ(prompt.Result(), PromptResult::PartFound);
+    }
+
     testing::ScopedCurrentDirectory restore{std::filesystem::current_path()};
     TempFolder disk;
     RecordingResponder responder;
     testing::ModalWatchdog watchdog;
     QWidget mainWindow;
     TForm2 prompt{&mainWindow};
+    testing::PromptControls controls{prompt};
 };
 
 TEST_F(Unit2Test, HasItsCaptionControlsAndTabOrder) {
     EXPECT_EQ(prompt.windowTitle(), "Следующий диск - сборка файла");
     EXPECT_EQ(prompt.size(), QSize(408, 174));
-    EXPECT_EQ(prompt.GroupBox1->title(), "Место размещения файла");
-    EXPECT_EQ(prompt.Button1->text(), "Отмена");
-    EXPECT_EQ(prompt.Button2->text(), "Продолжить");
-    EXPECT_EQ(prompt.Button3->text(), "...");
-    EXPECT_TRUE(prompt.Button2->isDefault());
-    EXPECT_EQ(prompt.Edit1->geometry(), QRect(13, 23, 320, 21));
-    EXPECT_EQ(prompt.Button1->geometry(), QRect(305, 134, 84, 25));
-    EXPECT_EQ(prompt.Image1->geometry(), QRect(16, 16, 32, 32));
-    EXPECT_EQ(prompt.Image1->pixmap().size(), QSize(32, 32));
-    EXPECT_TRUE(prompt.Label1->wordWrap());
-    EXPECT_EQ(prompt.Edit1->nextInFocusChain(), prompt.Button3);
-    EXPECT_EQ(prompt.Button3->nextInFocusChain(), prompt.Button1);
-    EXPECT_EQ(prompt.Button1->nextInFocusChain(), prompt.Button2);
+    EXPECT_EQ(controls.GroupBox1->title(), "Место размещения файла");
+    EXPECT_EQ(controls.Button1->text(), "Отмена");
+    EXPECT_EQ(controls.Button2->text(), "Продолжить");
+    EXPECT_EQ(controls.Button3->text(), "...");
+    EXPECT_TRUE(controls.Button2->isDefault());
+    EXPECT_EQ(controls.Edit1->geometry(), QRect(13, 23, 320, 21));
+    EXPECT_EQ(controls.Button1->geometry(), QRect(305, 134, 84, 25));
+    EXPECT_EQ(controls.Image1->geometry(), QRect(16, 16, 32, 32));
+    EXPECT_EQ(controls.Image1->pixmap().size(), QSize(32, 32));
+    EXPECT_TRUE(controls.Label1->wordWrap());
+    EXPECT_EQ(controls.Edit1->nextInFocusChain(), controls.Button3);
+    EXPECT_EQ(controls.Button3->nextInFocusChain(), controls.Button1);
+    EXPECT_EQ(controls.Button1->nextInFocusChain(), controls.Button2);
 }
 
 TEST_F(Unit2Test, ContinueClosesWithOneWhenThePartIsThere) {
     WriteFile(disk / "movie.002", "x");
-    prompt.SetResult(PromptResult::NoAnswer);
     ShowAndThen([&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &prompt);  // the main window waits
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
-        prompt.Button2->click();
+        controls.Button2->click();
     });
     EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
     EXPECT_TRUE(responder.boxes.empty());
@@ -86,7 +100,7 @@ TEST_F(Unit2Test, ContinueClosesWithOneWhenThePartIsThere) {
 
 TEST_F(Unit2Test, AMissingPartWarnsAndKeepsThePromptOpenUntilItAppears) {
     ShowAndThen([&] {
-        prompt.Button2->click();
+        controls.Button2->click();
         ASSERT_EQ(responder.boxes.size(), 1u);
         EXPECT_EQ(responder.boxes[0].text, "В указаном месте отсутствует необходимый файл!");
         EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
@@ -94,7 +108,7 @@ TEST_F(Unit2Test, AMissingPartWarnsAndKeepsThePromptOpenUntilItAppears) {
         EXPECT_TRUE(prompt.isVisible());
         EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
         WriteFile(disk / "movie.002", "x");  // the other disk is in the drive now
-        prompt.Button2->click();
+        controls.Button2->click();
     });
     EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
     EXPECT_EQ(responder.boxes.size(), 1u);
@@ -104,70 +118,68 @@ TEST_F(Unit2Test, AFolderTypedWithoutSlashWorksAndAHiddenPartDoesNotCount) {
     std::filesystem::create_directory(disk / "films");
     WriteFile(disk / "films/movie.002", "x");
     WriteFile(disk / ".movie.002", "x");
-    prompt.FileListBox1.SetMask(".movie.002");
+    prompt.Prepare(QuestionFor(".movie.002"));
     ShowAndThen([&] {
-        prompt.Button2->click();  // only the hidden one is in the folder: not counted
+        controls.Button2->click();  // only the hidden one is in the folder: not counted
         EXPECT_EQ(responder.boxes.size(), 1u);
-        prompt.FileListBox1.SetMask("movie.002");
-        prompt.Edit1->setText(QString::fromStdString(disk / "films"));
-        prompt.Button2->click();
+        prompt.Prepare(QuestionFor("movie.002"));
+        controls.Edit1->setText(QString::fromStdString(disk / "films"));
+        controls.Button2->click();
     });
     EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
-    EXPECT_EQ(prompt.FileListBox1.Directory(), std::filesystem::canonical(disk / "films").string());
+    EXPECT_EQ(CurrentDirectory(), std::filesystem::canonical(disk / "films").string());
 }
 
 TEST_F(Unit2Test, AnEmptyOrUnusableFolderFieldCountsInTheRoot) {
     for (const char* field : {"", "/no/such/folder/", "relative-nowhere"}) {
         SCOPED_TRACE(field);
         responder.boxes.clear();
-        prompt.Edit1->setText(QString::fromUtf8(field));
+        controls.Edit1->setText(QString::fromUtf8(field));
         ShowAndThen([&] {
-            prompt.Button2->click();
+            controls.Button2->click();
             EXPECT_EQ(responder.boxes.size(), 1u);
-            EXPECT_EQ(prompt.FileListBox1.Directory(), "/");
-            prompt.Button1->click();
+            EXPECT_EQ(CurrentDirectory(), "/");
+            controls.Button1->click();
         });
         EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
     }
 }
 
 TEST_F(Unit2Test, EscapeCancelsAndTheCloseBoxLeavesTheResult) {
-    prompt.SetResult(PromptResult::JoinCancelled);
-    ShowAndThen([&] { QTest::keyClick(prompt.Edit1, Qt::Key_Escape); });
+    FindThePart();
+    ShowAndThen([&] { QTest::keyClick(controls.Edit1, Qt::Key_Escape); });
     EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 
-    prompt.SetResult(PromptResult::NoAnswer);
     ShowAndThen([&] { prompt.close(); });
     EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
-    prompt.SetResult(PromptResult::JoinCancelled);
+    FindThePart();
     ShowAndThen([&] { prompt.close(); });
-    EXPECT_EQ(prompt.Result(), PromptResult::JoinCancelled);
+    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
 }
 
 TEST_F(Unit2Test, EnterInTheFolderFieldActsAsContinue) {
     WriteFile(disk / "movie.002", "x");
     ShowAndThen([&] {
-        prompt.Edit1->setFocus();
-        QTest::keyClick(prompt.Edit1, Qt::Key_Return);
+        controls.Edit1->setFocus();
+        QTest::keyClick(controls.Edit1, Qt::Key_Return);
     });
     EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
 }
 
 TEST_F(Unit2Test, EnterPressesTheFocusedButton) {
-    WriteFile(disk / "movie.002", "x");
-    prompt.SetResult(PromptResult::JoinCancelled);
+    FindThePart();
     ShowAndThen([&] {
-        prompt.Button1->setFocus();
-        QTest::keyClick(prompt.Button1, Qt::Key_Return);
+        controls.Button1->setFocus();
+        QTest::keyClick(controls.Button1, Qt::Key_Return);
     });
     EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 }
 
 TEST_F(Unit2Test, TheBrowserStartsInTheFieldsFolderWhenItIsThere) {
     responder.folderAnswers = {QString(), QString()};
-    prompt.Button3->click();  // the field holds the disk's folder
-    prompt.Edit1->setText(QString::fromStdString(disk / "gone/"));
-    prompt.Button3->click();  // a folder that is not there: the desktop, or a removable disk
+    controls.Button3->click();  // the field holds the disk's folder
+    controls.Edit1->setText(QString::fromStdString(disk / "gone/"));
+    controls.Button3->click();  // a folder that is not there: the desktop, or a removable disk
     ASSERT_EQ(responder.folderStarts.size(), 2u);
     EXPECT_EQ(responder.folderStarts[0].toStdString(), disk.Path().string() + "/");
     EXPECT_NE(responder.folderStarts[1].toStdString(), disk / "gone/");
@@ -175,10 +187,10 @@ TEST_F(Unit2Test, TheBrowserStartsInTheFieldsFolderWhenItIsThere) {
 
 TEST_F(Unit2Test, BrowsingFillsTheFieldAndCancelKeepsIt) {
     responder.folderAnswers = {QStringLiteral("/media/cd"), QString()};
-    prompt.Button3->click();
-    EXPECT_EQ(prompt.Edit1->text(), "/media/cd/");
-    prompt.Button3->click();
-    EXPECT_EQ(prompt.Edit1->text(), "/media/cd/");
+    controls.Button3->click();
+    EXPECT_EQ(controls.Edit1->text(), "/media/cd/");
+    controls.Button3->click();
+    EXPECT_EQ(controls.Edit1->text(), "/media/cd/");
     EXPECT_EQ(responder.folderTitles.front(), "Выберите место размещения части файла");
     EXPECT_EQ(responder.folderOwners.front(), &prompt);
 }
@@ -191,7 +203,6 @@ TEST_F(Unit2Test, OnceTheProgramIsAskedToEndAShowingEndsAtOnce) {
                 application.Terminate();  // while the prompt waits
             });
             EXPECT_FALSE(prompt.isVisible());
-            prompt.SetResult(PromptResult::NoAnswer);
             prompt.ShowModal();  // does not show at all now
             ran = true;
         });
@@ -208,11 +219,11 @@ TEST_F(Unit2Test, FirstShowingIsCentredOnTheMainWindowLaterOnesStayPut) {
         EXPECT_NEAR(own.left(), (main.width() - own.width()) / 2 + main.left(), 1);
         EXPECT_NEAR(own.top(), (main.height() - own.height()) / 2 + main.top(), 1);
         prompt.move(10, 20);  // the user drags it
-        prompt.Button1->click();
+        controls.Button1->click();
     });
     ShowAndThen([&] {
         EXPECT_EQ(prompt.pos(), QPoint(10, 20));
-        prompt.Button1->click();
+        controls.Button1->click();
     });
 }
 
