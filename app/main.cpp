@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gui/TApplication.h"
+#include "platform/Language.h"
 #include "platform/Paths.h"
 #include "ui/Resources.h"
 #include "ui/Unit1.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication qt(argc, argv);
+    // After Qt has set the locale from the environment, before the first text is shown.
+    skarvel::UseLanguage(skarvel::LanguageOfEnvironment());
     QApplication::setApplicationName(QStringLiteral("Skarvel"));
     QApplication::setApplicationVersion(QStringLiteral(SKARVEL_VERSION));
     // Under Wayland the window is matched to its desktop entry, and so to its icon, by this.

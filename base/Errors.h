@@ -51,7 +51,7 @@ public:
 // show: the command removes what it wrote and says so in its own way.
 class OperationStopped : public std::exception {
 public:
-    const char* what() const noexcept override { return kStoppedText; }
+    const char* what() const noexcept override { return _(kStoppedText); }
 };
 
 // A text that does not convert to a number.

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/Translation.h"
+
 namespace skarvel {
 
 enum class ReportKind {
@@ -16,7 +18,7 @@ enum class ReportKind {
 };
 
 // What a stopped command says, in the window and on the command line.
-inline constexpr const char* kStoppedText = "Операция прервана!";
+inline constexpr const char* kStoppedText = N_("Операция прервана!");
 
 struct Report {
     ReportKind kind;

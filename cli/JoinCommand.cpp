@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Translation.h"
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
@@ -29,8 +30,8 @@ public:
     void SetPosition(int position) override { partsJoined_ = position - 1; }
     void Finish() { line_.Finish(); }
     void Refresh(const std::string& joinedPath) override {
-        line_.Show("Сборка: частей " + std::to_string(partsJoined_) + ", " +
-                   ThreeUnitSizeText(FileSizeQuery(joinedPath), separator_));
+        line_.Show(Formatted(_("Сборка: частей %s, %s"),
+                             {std::to_string(partsJoined_), ThreeUnitSizeText(FileSizeQuery(joinedPath), separator_)}));
     }
 
 private:

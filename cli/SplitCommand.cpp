@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Translation.h"
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
@@ -22,7 +23,7 @@ SplitRequest RequestOf(const Invocation& invocation) {
 
 int RunSplit(const Invocation& invocation, StopSignals& signals) {
     const SplitRequest request = RequestOf(invocation);
-    PercentShown progress("Разрезка");
+    PercentShown progress(_("Разрезка"));
     ForceOption force(invocation.force);
     NotesOnStandardError notes;
     SplitFrontEnd frontEnd{progress, signals, force, notes};

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/Translation.h"
 #include "cli/ExitCodes.h"
 #include "version/Version.h"
 
@@ -10,7 +11,7 @@ namespace skarvel::cli {
 
 namespace {
 
-constexpr const char* kUsageText =
+constexpr const char* kUsageText = N_(
     "Использование:\n"
     "  skarvel-cli split [-f] [-q] [--no-manifest] [-n N] FILE [SIZE]\n"
     "  skarvel-cli join [-f] [-q] [--to DIR] FIRST_PART [EXT]\n"
@@ -36,12 +37,12 @@ constexpr const char* kUsageText =
     "  -q, --quiet       без строки о завершении\n"
     "\n"
     "Коды выхода: 0 готово, 1 предупреждение, 2 ошибка файла или числа, 64 неверный\n"
-    "вызов, 129, 130, 143 прервано сигналом SIGHUP, SIGINT, SIGTERM.\n";
+    "вызов, 129, 130, 143 прервано сигналом SIGHUP, SIGINT, SIGTERM.\n");
 
 }  // namespace
 
 int ShowHelp() {
-    std::fputs(kUsageText, stdout);
+    std::fputs(_(kUsageText), stdout);
     return kSucceeded;
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Translation.h"
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
@@ -6,7 +7,7 @@
 
 namespace skarvel::cli {
 int RunVerify(const Invocation& invocation, StopSignals& signals) {
-    PercentShown progress("Проверка");
+    PercentShown progress(_("Проверка"));
     NotesOnStandardError notes;
     const Report report = VerifyPartSet(invocation.operands[0], progress, signals, notes);
     progress.Finish();

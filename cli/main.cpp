@@ -15,6 +15,7 @@
 #include "cli/ReportPrinting.h"
 #include "cli/StopSignals.h"
 #include "cli/Usage.h"
+#include "platform/Language.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int CheckStandardOutput(int exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    skarvel::UseLanguage(skarvel::LanguageOfEnvironment());
     const auto parsed = ParseCommandLine(argc, argv);
     if (const auto* wrong = std::get_if<UsageError>(&parsed)) return ShowUsageError(wrong->what);
     int exitCode = kPlatformError;

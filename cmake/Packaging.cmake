@@ -16,8 +16,9 @@ from one folder or from several disks in turn.
 Every split writes a checksum manifest (name.crc) beside the parts; every join
 checks the parts against it, so a missing, short or damaged part is found.
 
-The package holds the window program skarvel, whose window speaks Russian, and
-skarvel-cli, which does the same from scripts.]=])
+The package holds the window program skarvel and skarvel-cli, which does the
+same from scripts. Both speak Russian, and English where the user's language
+is another.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SKARVEL_STRIP "${CMAKE_STRIP}")

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Translation.h"
 #include "gui/Dialogs.h"
 
 #include <QDir>
@@ -57,8 +58,8 @@ bool AskYesNo(QWidget* owner, const QString& text) {
     const ScopedArrowCursor arrow;
     if (responder != nullptr) return responder->AnswerQuestion(box);
     QMessageBox shown(QMessageBox::Question, box.title, text, QMessageBox::NoButton, owner);
-    QPushButton* yes = shown.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = shown.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* yes = shown.addButton(QString::fromUtf8(_("Да")), QMessageBox::YesRole);
+    QPushButton* no = shown.addButton(QString::fromUtf8(_("Нет")), QMessageBox::NoRole);
     shown.setDefaultButton(no);
     shown.setEscapeButton(no);
     shown.setWindowModality(Qt::ApplicationModal);
@@ -87,7 +88,7 @@ std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& presetFil
     // Shown as "Все файлы (*.*)" but matching "*": on this system "*.*" would hide every
     // name without a point.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QStringLiteral("Все файлы (*.*) (*)"));
+    dialog.setNameFilter(QString::fromUtf8(_("Все файлы (*.*)")) + QStringLiteral(" (*)"));
     // It opens where a path without a folder would be looked for, as the system's does.
     dialog.setDirectory(FromPath(CurrentDirectory()));
     if (!presetFile.isEmpty()) dialog.selectFile(presetFile);

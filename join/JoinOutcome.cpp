@@ -7,42 +7,44 @@
 namespace skarvel {
 
 std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
-    return "Файл " + FileNameComponent(joinedPath) + " уже существует. Заменить?";
+    return Formatted(_("Файл %s уже существует. Заменить?"), {FileNameComponent(joinedPath)});
 }
 
-std::string PartMissingText(const std::string& partName) { return "Не найдена часть файла: " + partName + "!"; }
+std::string PartMissingText(const std::string& partName) {
+    return Formatted(_("Не найдена часть файла: %s!"), {partName});
+}
 
 std::string PartDoesNotFitText(const std::string& partName) {
-    return "Часть файла " + partName + " не подходит к остальным частям!";
+    return Formatted(_("Часть файла %s не подходит к остальным частям!"), {partName});
 }
 
 Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     switch (result.outcome) {
-        case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText};
-        case JoinOutcome::Cancelled: return {ReportKind::Cancelled, kJoinCancelledText};
-        case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, kJoinedNameIsAPartText};
+        case JoinOutcome::Done: return {ReportKind::Done, _(kJoinDoneText)};
+        case JoinOutcome::Cancelled: return {ReportKind::Cancelled, _(kJoinCancelledText)};
+        case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
         case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};
-        case JoinOutcome::Stopped: return {ReportKind::Stopped, kStoppedText};
+        case JoinOutcome::Stopped: return {ReportKind::Stopped, _(kStoppedText)};
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
         case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
-        case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, kChecksumMismatchText};
+        case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, _(kChecksumMismatchText)};
     }
-    return {ReportKind::Warning, kJoinedNameIsAPartText};
+    return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
 }
 
 std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason) {
-    return "Файл контрольной суммы " + FileNameComponent(manifestPath) + " не прочитан (" + reason +
-           "); соединение без проверки";
+    return Formatted(_("Файл контрольной суммы %s не прочитан (%s); соединение без проверки"),
+                     {FileNameComponent(manifestPath), reason});
 }
 
 std::string LeftoverPartsText(const std::string& partNames) {
-    return "Части после конца набора не соединены: " + partNames;
+    return Formatted(_("Части после конца набора не соединены: %s"), {partNames});
 }
 
 std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
                                std::uint32_t foundCrc) {
-    return "Ожидалось: размер " + std::to_string(expectedSize) + ", CRC-32 " + Crc32Text(expectedCrc) +
-           "; получено: размер " + std::to_string(foundSize) + ", CRC-32 " + Crc32Text(foundCrc);
+    return Formatted(_("Ожидалось: размер %s, CRC-32 %s; получено: размер %s, CRC-32 %s"),
+                     {std::to_string(expectedSize), Crc32Text(expectedCrc), std::to_string(foundSize), Crc32Text(foundCrc)});
 }
 
 }  // namespace skarvel

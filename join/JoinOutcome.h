@@ -7,15 +7,16 @@
 #include <string>
 
 #include "base/Report.h"
+#include "base/Translation.h"
 
 namespace skarvel {
 
-inline constexpr const char* kJoinDoneText = "Операция по соединению файлов выполнена!";
-inline constexpr const char* kJoinCancelledText = "Операция по соединению файлов отменена!";
-inline constexpr const char* kJoinedNameIsAPartText = "Имя собираемого файла совпадает с именем одной из частей!";
-inline constexpr const char* kChecksumMismatchText = "Контрольная сумма собранного файла не совпадает!";
+inline constexpr const char* kJoinDoneText = N_("Операция по соединению файлов выполнена!");
+inline constexpr const char* kJoinCancelledText = N_("Операция по соединению файлов отменена!");
+inline constexpr const char* kJoinedNameIsAPartText = N_("Имя собираемого файла совпадает с именем одной из частей!");
+inline constexpr const char* kChecksumMismatchText = N_("Контрольная сумма собранного файла не совпадает!");
 // The multi-disk join's question, followed by the name of the part it needs.
-inline constexpr const char* kNextDiskQuestion = "Укажите место размещения файла: ";
+inline constexpr const char* kNextDiskQuestion = N_("Укажите место размещения файла: ");
 
 enum class JoinOutcome {
     Done,
@@ -49,7 +50,7 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath);
 // The notes of the command line beside its outcome.
 std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason);
 // The reason of a manifest that was read but is none.
-inline constexpr const char* kManifestContentsWrong = "неверное содержимое";
+inline constexpr const char* kManifestContentsWrong = N_("неверное содержимое");
 std::string LeftoverPartsText(const std::string& partNames);
 std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
                                std::uint32_t foundCrc);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/MultiDiskJoin.h"
 
+#include "base/Translation.h"
 #include "join/JoinedFile.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
@@ -12,7 +13,7 @@ namespace {
 // Asks where the expected part lies; gives its path, or nothing when the question was
 // cancelled.
 std::optional<std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion question) {
-    question.text = kNextDiskQuestion + question.expectedName;
+    question.text = _(kNextDiskQuestion) + question.expectedName;
     prompt.Prepare(question);
     prompt.EjectDisk();
     if (prompt.Ask() != PromptResult::PartFound) return std::nullopt;

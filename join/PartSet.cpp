@@ -78,7 +78,7 @@ std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, Comma
         if (std::optional<PartSetManifest> manifest = ParseManifest(ReadSmallFile(path, kLargestManifest))) {
             return manifest;
         }
-        notes.Note(ManifestUnreadableText(path, kManifestContentsWrong));
+        notes.Note(ManifestUnreadableText(path, _(kManifestContentsWrong)));
     } catch (const Exception& error) {
         notes.Note(ManifestUnreadableText(path, error.Message()));
     }

@@ -13,7 +13,7 @@ namespace skarvel {
 namespace {
 
 std::string NoManifestText(const std::string& firstPart) {
-    return "Не найден файл контрольной суммы " + FileNameComponent(ManifestName(firstPart)) + "!";
+    return Formatted(_("Не найден файл контрольной суммы %s!"), {FileNameComponent(ManifestName(firstPart))});
 }
 
 // The recorded name is outside input: no control character of it reaches a terminal.
@@ -25,8 +25,8 @@ std::string Printable(std::string name) {
 }
 
 std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
-    return "ok: " + Printable(manifest.fileName) + ", " + std::to_string(manifest.size) + " байт, частей: " +
-           std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
+    return Formatted(_("ok: %s, %s байт, частей: %s, CRC-32 %s"), {Printable(manifest.fileName), std::to_string(manifest.size),
+                                                                    std::to_string(partCount), Crc32Text(manifest.crc32)});
 }
 
 // The CRC-32 of the set's parts read in order, the progress moving as they are summed.
@@ -59,7 +59,7 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
     const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
-    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
+    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, _(kChecksumMismatchText)};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }
 

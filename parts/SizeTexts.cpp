@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/Errors.h"
+#include "base/Translation.h"
 
 namespace skarvel {
 namespace {
@@ -29,8 +30,9 @@ std::string TwoDigits(std::uint64_t value) {
     return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-std::string SizeText(double value, std::string_view unit, std::string_view decimalSeparator) {
-    return NumberText(value, decimalSeparator) + std::string(unit);
+// The unit's word is the catalog's; the number stays as the rule makes it.
+std::string SizeText(double value, const char* unit, std::string_view decimalSeparator) {
+    return NumberText(value, decimalSeparator) + " " + _(unit);
 }
 
 }  // namespace
@@ -88,18 +90,18 @@ std::string NumberText(double value, std::string_view decimalSeparator) {
 std::string TwoUnitSizeText(std::int64_t byteCount, std::string_view decimalSeparator) {
     const double kilobytes = KilobyteValue(byteCount);
     if (kilobytes > kKilobytesPerMegabyte) {
-        return SizeText(kilobytes / kKilobytesPerMegabyte, " Мб", decimalSeparator);
+        return SizeText(kilobytes / kKilobytesPerMegabyte, N_("Мб"), decimalSeparator);
     }
-    return SizeText(kilobytes, " Кб", decimalSeparator);
+    return SizeText(kilobytes, N_("Кб"), decimalSeparator);
 }
 
 std::string ThreeUnitSizeText(std::int64_t byteCount, std::string_view decimalSeparator) {
     const double kilobytes = KilobyteValue(byteCount);
-    if (kilobytes <= kKilobytesPerMegabyte) return SizeText(kilobytes, " Кб", decimalSeparator);
+    if (kilobytes <= kKilobytesPerMegabyte) return SizeText(kilobytes, N_("Кб"), decimalSeparator);
     if (kilobytes < kKilobytesPerGigabyte) {
-        return SizeText(kilobytes / kKilobytesPerMegabyte, " Мб", decimalSeparator);
+        return SizeText(kilobytes / kKilobytesPerMegabyte, N_("Мб"), decimalSeparator);
     }
-    return SizeText(kilobytes / kKilobytesPerGigabyte, " Гб", decimalSeparator);
+    return SizeText(kilobytes / kKilobytesPerGigabyte, N_("Гб"), decimalSeparator);
 }
 
 }  // namespace skarvel

@@ -65,7 +65,7 @@ std::string ReadingRefusal(int fd, struct stat& status) {
     if (Sys().Fstat(fd, &status) != 0) return SystemErrorText(errno);
     if (S_ISDIR(status.st_mode)) return SystemErrorText(EISDIR);
     if (const char* unfit = UnfitForReading(status.st_mode)) return unfit;
-    if (HoldersOf(FileIdentity::Of(status)).writers > 0) return kFileInUseText;
+    if (HoldersOf(FileIdentity::Of(status)).writers > 0) return _(kFileInUseText);
     return {};
 }
 
@@ -75,7 +75,7 @@ std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdent
     if (const char* unfit = UnfitForWriting(status.st_mode)) return unfit;
     const FileIdentity identity = FileIdentity::Of(status);
     const Holders holders = HoldersOf(identity);
-    if (holders.readers > 0 || holders.writers > 0 || alsoInUse.contains(identity)) return kFileInUseText;
+    if (holders.readers > 0 || holders.writers > 0 || alsoInUse.contains(identity)) return _(kFileInUseText);
     // Only a file that holds something is truncated: on ext4 a truncation marks the file
     // for allocation and write-back at its close, which a new file need not pay.
     if (status.st_size > 0 && Sys().Ftruncate(fd, 0) != 0) return SystemErrorText(errno);

@@ -10,13 +10,14 @@
 #include <set>
 #include <string>
 
+#include "base/Translation.h"
 #include "platform/FileIdentity.h"
 #include "platform/PositionalReader.h"
 
 namespace skarvel {
 
 // The system's text for a file that this process already holds.
-inline constexpr const char* kFileInUseText = "Файл уже используется";
+inline constexpr const char* kFileInUseText = N_("Файл уже используется");
 // The text for a name that holds a FIFO, a socket or a device where a file is wanted.
 inline constexpr const char* kNotARegularFileText = "Not a regular file";
 

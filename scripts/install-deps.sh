@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev libqt6dbus6 libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev
   libisal-dev
+  # The catalog of the program's texts: msgfmt builds it, xgettext and msgcmp check it; the
+  # locales that the language tests run the programs in.
+  gettext locales
   zlib1g-dev  # only bench/checksum.sh, which measures ISA-L's CRC-32 against zlib's
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
@@ -18,14 +21,27 @@ packages=(
   desktop-file-utils appstream man-db groff-base gzip
 )
 
+locales=(en_US.UTF-8 ru_RU.UTF-8)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+absent=()
+for l in "${locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l%.UTF-8}.utf8" || absent+=("$l")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#absent[@]} -eq 0 ] && exit 0
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+for l in "${absent[@]}"; do
+  "${as_root[@]}" sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+  grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+done
+[ ${#absent[@]} -eq 0 ] || "${as_root[@]}" locale-gen

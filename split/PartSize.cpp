@@ -2,6 +2,7 @@
 #include "split/PartSize.h"
 
 #include <optional>
+#include <string>
 
 #include "parts/Convert.h"
 
@@ -10,11 +11,32 @@ namespace {
 
 constexpr std::int64_t kBytesPerKilobyte = 1024;
 
+// A preset's unit as the box writes it, and in Latin letters, as the English box shows it
+// and as a script may type it whatever its language.
+struct UnitSpelling {
+    std::string_view russian;
+    std::string_view latin;
+};
+constexpr UnitSpelling kUnitSpellings[] = {{"Кб.", "KB."}, {"Мб.", "MB."}, {"Гб.", "GB."}};
+
 bool ContainsAUnit(std::string_view text) {
-    for (std::string_view unit : {"Кб.", "Мб.", "Гб."}) {
-        if (text.find(unit) != std::string_view::npos) return true;
+    for (const UnitSpelling& unit : kUnitSpellings) {
+        if (text.find(unit.russian) != std::string_view::npos || text.find(unit.latin) != std::string_view::npos) {
+            return true;
+        }
     }
     return false;
+}
+
+// The preset's text with its unit in Latin letters: "10Мб." is "10MB.".
+std::string LatinForm(std::string_view preset) {
+    std::string text(preset);
+    for (const UnitSpelling& unit : kUnitSpellings) {
+        if (const std::size_t at = text.find(unit.russian); at != std::string::npos) {
+            text.replace(at, unit.russian.size(), unit.latin);
+        }
+    }
+    return text;
 }
 
 struct Multiplier {
@@ -67,7 +89,7 @@ std::int64_t ResolvePartSize(std::string_view text) {
     if (!text.empty() && !ContainsAUnit(text)) typedKilobytes = StrToInt(text);
     std::int64_t size = typedKilobytes * kBytesPerKilobyte;
     for (const PartSizePreset& preset : kPartSizePresets) {
-        if (text == preset.text) size = preset.bytes;
+        if (text == preset.text || text == LatinForm(preset.text)) size = preset.bytes;
     }
     return size;
 }

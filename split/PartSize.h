@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Translation.h"
+
 namespace skarvel {
 
 struct PartSizePreset {
@@ -14,24 +16,26 @@ struct PartSizePreset {
     std::int64_t bytes;
 };
 
-// The presets in the order the box lists them; only the first is in binary kilobytes.
+// The presets in the order the box lists them; only the first is in binary kilobytes. The box
+// shows them translated; the English forms, whose units are spelt in Latin letters ("10MB."),
+// are accepted in every language, as the Russian ones are.
 inline constexpr std::array<PartSizePreset, 11> kPartSizePresets{{
-    {"640Кб.", 655360},
-    {"1.4Мб.", 1400000},
-    {"10Мб.", 10000000},
-    {"100Мб.", 100000000},
-    {"185Мб.", 185000000},
-    {"640Мб.", 640000000},
-    {"700Мб.", 700000000},
-    {"800Мб.", 800000000},
-    {"1.4Гб.", 1400000000},
-    {"3.0Гб.", 3000000000},
-    {"4.7Гб.", 4697952000},
+    {N_("640Кб."), 655360},
+    {N_("1.4Мб."), 1400000},
+    {N_("10Мб."), 10000000},
+    {N_("100Мб."), 100000000},
+    {N_("185Мб."), 185000000},
+    {N_("640Мб."), 640000000},
+    {N_("700Мб."), 700000000},
+    {N_("800Мб."), 800000000},
+    {N_("1.4Гб."), 1400000000},
+    {N_("3.0Гб."), 3000000000},
+    {N_("4.7Гб."), 4697952000},
 }};
 
-inline constexpr std::string_view kDefaultPartSizeText = "10Мб.";
+inline constexpr std::string_view kDefaultPartSizeText = N_("10Мб.");
 
-// 0 means the size is invalid. A text without a unit that is no integer raises
+// 0 means the size is invalid. A preset is matched in its Russian form or in its Latin one. A text without a unit that is no integer raises
 // "'%s' is not a valid integer value".
 std::int64_t ResolvePartSize(std::string_view text);
 

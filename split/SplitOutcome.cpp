@@ -6,22 +6,22 @@
 namespace skarvel {
 
 std::string PartsExistQuestion(const std::string& sourcePath) {
-    return "Части файла " + FileNameComponent(sourcePath) + " уже существуют. Заменить?";
+    return Formatted(_("Части файла %s уже существуют. Заменить?"), {FileNameComponent(sourcePath)});
 }
 
 std::string ManifestNotWrittenText(const std::string& manifestPath) {
-    return "Файл контрольной суммы " + FileNameComponent(manifestPath) +
-           " не записан: это имя исходного файла или одной из частей";
+    return Formatted(_("Файл контрольной суммы %s не записан: это имя исходного файла или одной из частей"),
+                     {FileNameComponent(manifestPath)});
 }
 
 Report SplitReport(SplitOutcome outcome, const std::string& sourcePath) {
     switch (outcome) {
-        case SplitOutcome::Done: return {ReportKind::Done, kSplitDoneText};
-        case SplitOutcome::PartSizeInvalid: return {ReportKind::Warning, kPartSizeInvalidText};
+        case SplitOutcome::Done: return {ReportKind::Done, _(kSplitDoneText)};
+        case SplitOutcome::PartSizeInvalid: return {ReportKind::Warning, _(kPartSizeInvalidText)};
         case SplitOutcome::Declined: return {ReportKind::Declined, PartsExistQuestion(sourcePath)};
-        case SplitOutcome::Stopped: return {ReportKind::Stopped, kStoppedText};
+        case SplitOutcome::Stopped: return {ReportKind::Stopped, _(kStoppedText)};
     }
-    return {ReportKind::Warning, kPartSizeInvalidText};
+    return {ReportKind::Warning, _(kPartSizeInvalidText)};
 }
 
 }  // namespace skarvel

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "base/Report.h"
+#include "base/Translation.h"
 
 namespace skarvel {
 
-inline constexpr const char* kSplitDoneText = "Операция по разрезки файлов завершена!";
-inline constexpr const char* kPartSizeInvalidText = "Размер частей файла указан неверно!";
+inline constexpr const char* kSplitDoneText = N_("Операция по разрезки файлов завершена!");
+inline constexpr const char* kPartSizeInvalidText = N_("Размер частей файла указан неверно!");
 
 enum class SplitOutcome {
     Done,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Translation.h"
 #include "ui/Unit1.h"
 
 #include <QCheckBox>
@@ -118,7 +119,7 @@ TForm1::TForm1(std::string firstArgument)
                            Qt::WindowCloseButtonHint),
       firstArgument_(std::move(firstArgument)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kMainCaption);
+    setWindowTitle(QString::fromUtf8(_(kMainCaption)));
     setWindowIcon(ApplicationIcon());
     setFont(gui::WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
@@ -131,25 +132,25 @@ TForm1::TForm1(std::string firstArgument)
 TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
-    Button1 = NewButton(this, "Button1", QStringLiteral("Разрезать"), {382, 17, 75, 25});
+    Button1 = NewButton(this, "Button1", QString::fromUtf8(_("Разрезать")), {382, 17, 75, 25});
     Button1->setEnabled(false);
-    Button2 = NewButton(this, "Button2", QStringLiteral("Соеденить"), {382, 48, 75, 25});
+    Button2 = NewButton(this, "Button2", QString::fromUtf8(_("Соеденить")), {382, 48, 75, 25});
     Button2->setEnabled(false);
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Выберите файл"), this), "GroupBox1");
+    GroupBox1 = Named(new QGroupBox(QString::fromUtf8(_("Выберите файл")), this), "GroupBox1");
     GroupBox1->setGeometry(13, 12, 356, 62);
     Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
     Edit1->setGeometry(14, 25, 299, 21);
     Edit1->setReadOnly(true);
     Button3 = NewButton(GroupBox1, "Button3", QStringLiteral("..."), {318, 24, 24, 23});
-    gui::SetHint(Button3, QStringLiteral("Выбор файла"));
+    gui::SetHint(Button3, QString::fromUtf8(_("Выбор файла")));
 
     ProgressBar1 = Named(new gui::TProgressBar(this), "ProgressBar1");
     ProgressBar1->setGeometry(13, 207, 356, 17);
 
     CreateOptionsPanel();
 
-    Button4 = NewButton(this, "Button4", QStringLiteral("Выход"), {382, 161, 75, 25});
+    Button4 = NewButton(this, "Button4", QString::fromUtf8(_("Выход")), {382, 161, 75, 25});
     Label5 = Named(new QLabel(this), "Label5");  // fixed size, unlike the other labels
     Label5->setGeometry(376, 207, 89, 18);
     Label5->setAlignment(Qt::AlignCenter);
@@ -159,29 +160,31 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateOptionsPanel() {
-    GroupBox2 = Named(new QGroupBox(QStringLiteral("Опции"), this), "GroupBox2");
+    GroupBox2 = Named(new QGroupBox(QString::fromUtf8(_("Опции")), this), "GroupBox2");
     GroupBox2->setGeometry(13, 84, 356, 108);
 
-    Label1 = NewLabel(GroupBox2, "Label1", QStringLiteral("Размер части файла:"), {18, 24, 108, 13});
+    Label1 = NewLabel(GroupBox2, "Label1", QString::fromUtf8(_("Размер части файла:")), {18, 24, 108, 13});
     ComboBox1 = Named(new gui::TComboBox(GroupBox2, 10), "ComboBox1");
     ComboBox1->setGeometry(133, 21, 71, 21);
-    for (const PartSizePreset& preset : kPartSizePresets) ComboBox1->addItem(QString::fromUtf8(preset.text));
-    ComboBox1->setEditText(QString::fromUtf8(kDefaultPartSizeText));
-    Label2 = NewLabel(GroupBox2, "Label2", QStringLiteral("или укажите свой в Кб."), {216, 24, 118, 13});
+    for (const PartSizePreset& preset : kPartSizePresets) ComboBox1->addItem(QString::fromUtf8(_(preset.text.data())));
+    ComboBox1->setEditText(QString::fromUtf8(_(kDefaultPartSizeText.data())));
+    Label2 = NewLabel(GroupBox2, "Label2", QString::fromUtf8(_("или укажите свой в Кб.")), {216, 24, 118, 13});
 
-    Label3 = NewLabel(GroupBox2, "Label3", QStringLiteral("Расширение собираемого файла:"), {18, 54, 171, 13});
+    Label3 =
+        NewLabel(GroupBox2, "Label3", QString::fromUtf8(_("Расширение собираемого файла:")), {18, 54, 171, 13});
     ComboBox2 = Named(new gui::TComboBox(GroupBox2, 5), "ComboBox2");
     ComboBox2->setGeometry(196, 51, 69, 21);
     ComboBox2->addItems(kExtensions);
     ComboBox2->setEditText(QStringLiteral("avi"));
 
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("Сохранять собранный файл в отдельной выбранной папке"), GroupBox2),
-                      "CheckBox1");
+    CheckBox1 = Named(
+        new QCheckBox(QString::fromUtf8(_("Сохранять собранный файл в отдельной выбранной папке")), GroupBox2),
+        "CheckBox1");
     CheckBox1->setGeometry(18, 81, 329, 17);
     // Below the collapsed panel's edge: seen only when the panel is expanded.
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("Части файла на разных дисках"), GroupBox2), "CheckBox2");
+    CheckBox2 = Named(new QCheckBox(QString::fromUtf8(_("Части файла на разных дисках")), GroupBox2), "CheckBox2");
     CheckBox2->setGeometry(16, 112, 185, 17);
-    Label4 = NewLabel(GroupBox2, "Label4", QStringLiteral("Кол-во част.:"), {225, 113, 65, 13});
+    Label4 = NewLabel(GroupBox2, "Label4", QString::fromUtf8(_("Кол-во част.:")), {225, 113, 65, 13});
     SpinEdit1 = Named(new gui::TSpinEdit(GroupBox2, 1, 999, 3), "SpinEdit1");
     SpinEdit1->setGeometry(296, 108, 43, 22);
     ShowSecondOptionsRow(false);
@@ -204,7 +207,7 @@ void TForm1::EnterBusyState(const QString& caption) {
 void TForm1::LeaveBusyState() {
     gui::SetScreenCursor(gui::ScreenCursor::Default);
     for (QWidget* control : BusyStateControls()) control->setEnabled(true);
-    setWindowTitle(kMainCaption);
+    setWindowTitle(QString::fromUtf8(_(kMainCaption)));
 }
 
 void TForm1::ConnectHandlers() {
@@ -224,7 +227,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    BusyState busy(*this, QStringLiteral("Skarvel - разрезка файла"));
+    BusyState busy(*this, QString::fromUtf8(_("Skarvel - разрезка файла")));
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
     NoNotes notes;
@@ -241,7 +244,7 @@ void TForm1::Button2Click() {
     // A cancelled folder choice ends the command: nothing is joined, nothing said.
     if (CheckBox1->isChecked() && !ChooseTargetFolder()) return;
 
-    BusyState busy(*this, QStringLiteral("Skarvel - сборка файла"));
+    BusyState busy(*this, QString::fromUtf8(_("Skarvel - сборка файла")));
     Application().ProcessMessages();
     const std::string firstPart = gui::PathText(Edit1);
     ScaleProgressToParts(firstPart);
@@ -261,7 +264,7 @@ void TForm1::Button2Click() {
 }
 
 bool TForm1::ChooseTargetFolder() {
-    const auto folder = gui::BrowseForFolder(this, QStringLiteral("Выберите папку для сохранения файла:"));
+    const auto folder = gui::BrowseForFolder(this, QString::fromUtf8(_("Выберите папку для сохранения файла:")));
     if (!folder) return false;
     targetFolder_ = gui::ToPath(*folder);
     targetJoinedPath_ = InTargetFolder(targetFolder_, gui::PathText(Edit1));
@@ -359,7 +362,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // asked to, the command stops first and removes what it wrote.
     event->ignore();
     if (commandRunning_ && !Application().Terminated() &&
-        gui::AskYesNo(this, QStringLiteral("Прервать операцию?"))) {
+        gui::AskYesNo(this, QString::fromUtf8(_("Прервать операцию?")))) {
         Application().RequestStop();
     }
     Application().Terminate();
@@ -437,8 +440,8 @@ void TForm1::SetOuterHeight(int outerHeight) {
 
 void TForm1::ShowChosenFileSize() {
     const std::int64_t size = FileSizeQuery(gui::PathText(Edit1));
-    GroupBox1->setTitle(QStringLiteral("Выбраный файл: (") +
-                        QString::fromStdString(TwoUnitSizeText(size, decimalSeparator_)) + ")");
+    GroupBox1->setTitle(
+        QString::fromStdString(Formatted(_("Выбраный файл: (%s)"), {TwoUnitSizeText(size, decimalSeparator_)})));
 }
 
 void TForm1::ReadDecimalSeparator() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Translation.h"
 #include "join/JoinFrontEnd.h"
 #include "platform/FileListBox.h"
 
@@ -32,7 +33,7 @@ namespace skarvel::ui {
 
 class TForm2;
 
-inline const QString kMainCaption = QStringLiteral("Skarvel - Разрезать и соединить файлы ");
+inline constexpr const char* kMainCaption = N_("Skarvel - Разрезать и соединить файлы ");
 
 // The commands reach the window's options and size indicator through the join's small
 // interfaces, which the window implements; the controls stay its own.

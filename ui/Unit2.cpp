@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Translation.h"
 #include "ui/Unit2.h"
 
 #include <QGroupBox>
@@ -50,7 +51,7 @@ TForm2::TForm2(QWidget* mainWindow)
                               Qt::MSWindowsFixedSizeDialogHint),
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Следующий диск - сборка файла"));
+    setWindowTitle(QString::fromUtf8(_("Следующий диск - сборка файла")));
     setFont(gui::WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
@@ -76,7 +77,7 @@ void TForm2::CreateControls() {
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Место размещения файла"), this);
+    GroupBox1 = new QGroupBox(QString::fromUtf8(_("Место размещения файла")), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(13, 61, 377, 60);
 
@@ -88,13 +89,13 @@ void TForm2::CreateControls() {
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(341, 21, 24, 23);
     // Kept but never shown: this window shows no hints.
-    gui::SetHintText(Button3, QStringLiteral("Выбор файла"));
+    gui::SetHintText(Button3, QString::fromUtf8(_("Выбор файла")));
 
-    Button1 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button1 = new QPushButton(QString::fromUtf8(_("Отмена")), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(305, 134, 84, 25);
 
-    Button2 = new QPushButton(QStringLiteral("Продолжить"), this);
+    Button2 = new QPushButton(QString::fromUtf8(_("Продолжить")), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(209, 134, 84, 25);
     Button2->setDefault(true);
@@ -185,13 +186,14 @@ void TForm2::Button2Click() {
         return;
     }
     Tag = PromptResult::NoAnswer;
-    gui::ShowMessageBox(this, QStringLiteral("В указаном месте отсутствует необходимый файл!"),
+    gui::ShowMessageBox(this, QString::fromUtf8(_("В указаном месте отсутствует необходимый файл!")),
                         gui::MessageIcon::Warning);
 }
 
 void TForm2::Button3Click() {
     const auto folder =
-        gui::BrowseForFolder(this, QStringLiteral("Выберите место размещения части файла"), BrowsingStart());
+        gui::BrowseForFolder(this, QString::fromUtf8(_("Выберите место размещения части файла")),
+                             BrowsingStart());
     if (folder) Edit1->setText(*folder);
 }
 

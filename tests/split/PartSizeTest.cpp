@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
+#include "base/Translation.h"
+#include "tests/support/ScopedLanguage.h"
 
 namespace skarvel {
 namespace {
@@ -45,8 +47,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeRow{"TypedAfterPreset", "10Мб.5", 0},
                       SizeRow{"LargestInteger", "2147483647", 2199023254528LL},
                       SizeRow{"Negative", "-5", -5120},
-                      SizeRow{"Hexadecimal", "$10", 16384}),
+                      SizeRow{"Hexadecimal", "$10", 16384},
+                      // The English forms, in every language.
+                      SizeRow{"EnglishBinaryPreset", "640KB.", 655360},
+                      SizeRow{"EnglishFloppy", "1.4MB.", 1400000},
+                      SizeRow{"EnglishDefault", "10MB.", 10000000},
+                      SizeRow{"EnglishCd700", "700MB.", 700000000},
+                      SizeRow{"EnglishLargestPreset", "4.7GB.", 4697952000LL},
+                      SizeRow{"EnglishUnknownUnit", "50MB.", 0},
+                      SizeRow{"EnglishUnitOfAnotherPreset", "640GB.", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The box lists the presets as the catalog gives them: every one of those the resolution
+// takes, as the window's box and the command line, at the preset's byte count.
+TEST(ResolvePartSize, TakesThePresetsAsTheEnglishBoxShowsThem) {
+    const testing::ScopedLanguage english("en_US.UTF-8");
+    for (const PartSizePreset& preset : kPartSizePresets) {
+        const std::string shown = _(preset.text.data());
+        SCOPED_TRACE(shown);
+        EXPECT_NE(shown, preset.text);
+        EXPECT_EQ(ResolvePartSize(shown), preset.bytes);
+        EXPECT_EQ(ResolveCommandLinePartSize(shown), preset.bytes);
+    }
+}
 
 TEST(ResolvePartSize, ATextWithoutUnitThatIsNoIntegerRaises) {
     for (const char* text : {"10Мб", "2147483648", "1 ", "abc"}) {

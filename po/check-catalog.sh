@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The catalog and the code agree: every text marked with _() or N_() in the program's sources
+# has its English translation in po/en.po, the catalog holds no text that the code has not,
+# nothing of it is fuzzy or untranslated, and no Russian string of the sources is left
+# unmarked (but the few that are read and never shown, po/not-shown.po).
+#   check-catalog.sh SOURCE_FOLDER
+set -euo pipefail
+top=$1
+cd "$top"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+find base parts frontend platform checksum split join gui ui app cli \
+    \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort >"$work/sources"
+extract=(xgettext --language=C++ --from-code=UTF-8 --files-from="$work/sources" --sort-output)
+
+# The marked texts, as the catalog should hold them.
+"${extract[@]}" --keyword=_ --keyword=N_ -o "$work/marked.pot" 2>"$work/xgettext.log"
+# Every Russian string literal of the sources, marked or not.
+"${extract[@]}" --extract-all --exclude-file=po/not-shown.po -o "$work/all.pot" 2>>"$work/xgettext.log"
+msggrep --msgid -E -e '[А-Яа-яЁё]' "$work/all.pot" -o "$work/russian.pot"
+
+status=0
+if [[ -s $work/russian.pot ]] && ! msgcmp --use-untranslated "$work/marked.pot" "$work/russian.pot" 2>"$work/unmarked"; then
+    echo "Russian texts of the sources not marked with _() or N_():" >&2
+    msgcomm --unique --omit-header "$work/marked.pot" "$work/russian.pot" | grep -E '^(#:|msgid|")' >&2
+    status=1
+fi
+if ! msgcmp po/en.po "$work/marked.pot" 2>"$work/untranslated"; then
+    echo "marked texts without an English translation in po/en.po:" >&2
+    cat "$work/untranslated" >&2
+    status=1
+fi
+if ! msgcmp --use-untranslated "$work/marked.pot" po/en.po 2>"$work/stale"; then
+    echo "texts of po/en.po that the sources no longer hold:" >&2
+    cat "$work/stale" >&2
+    status=1
+fi
+fuzzy=$(msgattrib --only-fuzzy --no-obsolete po/en.po)
+untranslated=$(msgattrib --untranslated --no-obsolete po/en.po | grep -c '^msgid ' || true)
+if [[ -n $fuzzy || $untranslated -gt 1 ]]; then  # the header is the one untranslated entry allowed
+    echo "po/en.po has fuzzy or untranslated entries:" >&2
+    msgattrib --only-fuzzy --no-obsolete po/en.po >&2
+    msgattrib --untranslated --no-obsolete po/en.po >&2
+    status=1
+fi
+msgfmt --check --output-file=/dev/null po/en.po || status=1
+exit "$status"

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// skarvel-cli in the user's language: English where the locale is neither Russian nor C,
+// the texts exactly as written under Russian and C; the English size forms everywhere.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "tests/support/CliFixture.h"
+#include "tests/support/ScopedLocaleVariables.h"
+
+namespace skarvel {
+namespace {
+
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::WriteFile;
+
+struct LocaleRow {
+    const char* lang;
+    bool english;
+};
+
+void PrintTo(const LocaleRow& row, std::ostream* out) { *out << row.lang; }
+
+class CliLanguageTest : public testing::CliFixture, public ::testing::WithParamInterface<LocaleRow> {
+protected:
+    std::string Expected(const std::string& russian, const std::string& english) const {
+        return GetParam().english ? english : russian;
+    }
+
+    testing::ScopedLocaleVariables locale{GetParam().lang};
+};
+
+TEST_P(CliLanguageTest, TheCompletionAndAWarning) {
+    WriteFile(folder / "movie.avi", "twelve bytes");
+    const ProgramResult done = Cli({"split", "movie.avi"});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(done.out, Expected("Операция по разрезки файлов завершена!\n", "The file has been split!\n"));
+
+    const ProgramResult refused = Cli({"split", "-f", "movie.avi", "0"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, Expected("skarvel-cli: Размер частей файла указан неверно!\n",
+                                    "skarvel-cli: The part size given is not valid!\n"));
+}
+
+TEST_P(CliLanguageTest, ANoteBesideTheOutcome) {
+    WriteFile(folder / "a.001", "one");
+    WriteFile(folder / "a.crc", "garbage");
+    const ProgramResult result = Cli({"join", "a.001"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err,
+              Expected("skarvel-cli: Файл контрольной суммы a.crc не прочитан (неверное содержимое); "
+                       "соединение без проверки\n",
+                       "skarvel-cli: Checksum file a.crc not read (wrong contents); joining without a check\n"));
+    EXPECT_EQ(result.out, Expected("Операция по соединению файлов выполнена!\n", "The parts have been joined!\n"));
+}
+
+TEST_P(CliLanguageTest, Help) {
+    const ProgramResult result = Cli({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.starts_with(Expected("Использование:\n", "Usage:\n"))) << result.out;
+    EXPECT_NE(result.out.find(Expected("по умолчанию 10Мб.", "10MB. by default")), std::string::npos) << result.out;
+    // The usage errors are coreutils' words in every language.
+    EXPECT_EQ(Cli({"split"}).err, "skarvel-cli: missing operand\nTry 'skarvel-cli --help' for more information.\n");
+}
+
+// A script's size works whatever the language it runs in.
+TEST_P(CliLanguageTest, TakesThePresetInEitherForm) {
+    WriteFile(folder / "movie.avi", std::string(1500000, 'x'));
+    for (const char* size : {"1.4Мб.", "1.4MB."}) {
+        SCOPED_TRACE(size);
+        const ProgramResult result = Cli({"split", "-f", "movie.avi", size});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadFile(folder / "movie.002"), std::string(100000, 'x'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CliLanguageTest,
+                         ::testing::Values(LocaleRow{"en_US.UTF-8", true}, LocaleRow{"de_DE.UTF-8", true},
+                                           LocaleRow{"ru_RU.UTF-8", false}, LocaleRow{"C.UTF-8", false}),
+                         [](const auto& info) {
+                             std::string name = info.param.lang;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace skarvel

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The language chosen from the locale variables, and the catalog found beside the program.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+
+#include "base/Translation.h"
+#include "platform/Language.h"
+#include "tests/support/ScopedLanguage.h"
+
+namespace skarvel {
+namespace {
+
+struct LanguageCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    Language expected;
+};
+
+const LanguageCase kLanguageCases[] = {
+    {"NothingSet", {}, Language::Russian},
+    {"C", {{"LANG", "C"}}, Language::Russian},
+    {"CUtf8", {{"LANG", "C.UTF-8"}}, Language::Russian},
+    {"Posix", {{"LC_ALL", "POSIX"}}, Language::Russian},
+    {"Russian", {{"LANG", "ru_RU.UTF-8"}}, Language::Russian},
+    {"RussianOfUkraine", {{"LANG", "ru_UA.UTF-8"}}, Language::Russian},
+    {"English", {{"LANG", "en_US.UTF-8"}}, Language::English},
+    {"German", {{"LANG", "de_DE.UTF-8"}}, Language::English},
+    {"EmptyValuesAreSkipped", {{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "de_DE.UTF-8"}}, Language::English},
+    {"LcAllBeforeLang", {{"LC_ALL", "ru_RU.UTF-8"}, {"LANG", "en_US.UTF-8"}}, Language::Russian},
+    {"LcMessagesBeforeLang", {{"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, Language::English},
+    {"LcAllBeforeLcMessages", {{"LC_ALL", "C"}, {"LC_MESSAGES", "en_US.UTF-8"}}, Language::Russian},
+    {"LanguageBeforeTheLocale", {{"LANGUAGE", "en_GB:en"}, {"LANG", "ru_RU.UTF-8"}}, Language::English},
+    {"LanguageRussianBeforeEnglishLocale", {{"LANGUAGE", "ru"}, {"LANG", "en_US.UTF-8"}}, Language::Russian},
+    // gettext's choice: the first of the list that there are texts in.
+    {"LanguageListFallsToRussian", {{"LANGUAGE", "de:ru"}, {"LANG", "de_DE.UTF-8"}}, Language::Russian},
+    {"LanguageListFallsToEnglish", {{"LANGUAGE", "de:en:ru"}}, Language::English},
+    {"LanguageListOfOthersOnly", {{"LANGUAGE", "de_DE:de"}, {"LANG", "ru_RU.UTF-8"}}, Language::English},
+    {"LanguageOverCLocale", {{"LANGUAGE", "fr"}, {"LANG", "C"}}, Language::English},
+};
+
+void PrintTo(const LanguageCase& row, std::ostream* out) { *out << row.name; }
+
+class LanguageOfTest : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageOfTest, FollowsTheVariablesInGettextsOrder) {
+    const LanguageCase& row = GetParam();
+    const auto variable = [&](const char* name) -> const char* {
+        const auto found = row.variables.find(name);
+        return found == row.variables.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(LanguageOf(variable), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LanguageOfTest, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The build tree's catalog, as the installed one is found beside the installed program.
+TEST(LanguageTest, FindsTheCatalogBesideTheProgram) {
+    ASSERT_TRUE(CatalogFolder().has_value());
+    EXPECT_TRUE(CatalogFolder()->ends_with("/locale"));
+}
+
+struct ShownCase {
+    const char* lang;
+    bool english;
+};
+
+void PrintTo(const ShownCase& row, std::ostream* out) { *out << row.lang; }
+
+class ShownTextTest : public ::testing::TestWithParam<ShownCase> {};
+
+// Whatever locales the machine has generated: an English user whose locale is missing
+// still reads English, and C and Russian read the texts as written.
+TEST_P(ShownTextTest, ShowsTheCatalogsTextOnlyOutsideRussianAndC) {
+    const testing::ScopedLanguage language(GetParam().lang);
+    const bool english = GetParam().english;
+    EXPECT_STREQ(_("Соеденить"), english ? "Join" : "Соеденить");
+    EXPECT_EQ(Formatted(_("Файл %s уже существует. Заменить?"), {"movie.avi"}),
+              english ? "The file movie.avi already exists. Replace it?" : "Файл movie.avi уже существует. Заменить?");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ShownTextTest,
+                         ::testing::Values(ShownCase{"en_US.UTF-8", true}, ShownCase{"de_DE.UTF-8", true},
+                                           ShownCase{"xx_YY.UTF-8", true}, ShownCase{"ru_RU.UTF-8", false},
+                                           ShownCase{"C.UTF-8", false}, ShownCase{"C", false}),
+                         [](const auto& info) {
+                             std::string name = info.param.lang;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(FormattedTest, PutsThePiecesInOrderAndLeavesTheRest) {
+    EXPECT_EQ(Formatted("a %s b %s c", {"1", "2"}), "a 1 b 2 c");
+    EXPECT_EQ(Formatted("%s%s", {"x", "%s"}), "x%s");
+    EXPECT_EQ(Formatted("no piece %s", {}), "no piece %s");
+    EXPECT_EQ(Formatted("100%", {"x"}), "100%");
+}
+
+}  // namespace
+}  // namespace skarvel

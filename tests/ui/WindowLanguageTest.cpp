@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Both windows in the user's language: English captions, hints and boxes where the locale
+// is neither Russian nor C, the texts exactly as written under Russian and C.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cctype>
+
+#include "gui/Hint.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScopedLanguage.h"
+
+namespace skarvel::ui {
+namespace {
+
+using testing::Child;
+using testing::Controls;
+using testing::WriteFile;
+
+struct LocaleRow {
+    const char* lang;
+    bool english;
+};
+
+void PrintTo(const LocaleRow& row, std::ostream* out) { *out << row.lang; }
+
+// A text as each language shows it.
+struct Shown {
+    QString russian;
+    QString english;
+};
+
+class WindowLanguageTest : public ::testing::TestWithParam<LocaleRow>, protected testing::MainWindowFixture {
+protected:
+    QString Expected(const Shown& text) const { return GetParam().english ? text.english : text.russian; }
+
+    // Chosen before the windows are made, as the program chooses at start.
+    testing::ScopedLanguage language{GetParam().lang};
+};
+
+TEST_P(WindowLanguageTest, CaptionsAndHints) {
+    TForm1& form = Start();
+    const auto controls = Controls(form);
+    const std::vector<std::pair<QString, Shown>> captions{
+        {form.windowTitle(), {"Skarvel - Разрезать и соединить файлы ", "Skarvel - Split and join files"}},
+        {controls.Button1->text(), {"Разрезать", "Split"}},
+        {controls.Button2->text(), {"Соеденить", "Join"}},
+        {controls.Button4->text(), {"Выход", "Exit"}},
+        {controls.GroupBox1->title(), {"Выберите файл", "Choose a file"}},
+        {gui::HintOf(controls.Button3), {"Выбор файла", "Choose a file"}},
+        {controls.GroupBox2->title(), {"Опции", "Options"}},
+        {controls.Label1->text(), {"Размер части файла:", "Part size:"}},
+        {controls.Label2->text(), {"или укажите свой в Кб.", "or give your own in KB."}},
+        {controls.Label3->text(), {"Расширение собираемого файла:", "Extension of the joined file:"}},
+        {controls.CheckBox1->text(),
+         {"Сохранять собранный файл в отдельной выбранной папке", "Save the joined file in a separate chosen folder"}},
+        {controls.CheckBox2->text(), {"Части файла на разных дисках", "Parts of the file on different disks"}},
+        {controls.Label4->text(), {"Кол-во част.:", "Parts:"}},
+        {controls.ComboBox1->currentText(), {"10Мб.", "10MB."}},
+        {controls.ComboBox1->itemText(0), {"640Кб.", "640KB."}},
+        {controls.ComboBox1->itemText(10), {"4.7Гб.", "4.7GB."}},
+        {form2->windowTitle(), {"Следующий диск - сборка файла", "Next disk - joining the file"}},
+        {Child<QGroupBox>(*form2, "GroupBox1")->title(), {"Место размещения файла", "Where the file is"}},
+        {Child<QPushButton>(*form2, "Button1")->text(), {"Отмена", "Cancel"}},
+        {Child<QPushButton>(*form2, "Button2")->text(), {"Продолжить", "Continue"}},
+    };
+    for (const auto& [seen, text] : captions) EXPECT_EQ(seen, Expected(text));
+}
+
+// The size caption keeps its numbers and its locale's separator; only the unit is English.
+TEST_P(WindowLanguageTest, TheChosenFilesSizeCaption) {
+    testing::WriteSparseFile(folder / "movie.avi", 25000000);
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
+    EXPECT_EQ(Controls(form).GroupBox1->title(), Expected({"Выбраный файл: (24,41 Мб)", "Chosen file: (24,41 MB)"}));
+}
+
+// One box of each kind: the completion, a warning, a question and the default handler's.
+TEST_P(WindowLanguageTest, Boxes) {
+    WriteFile(folder / "movie.avi", "twelve bytes");
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
+    Controls(form).Button1->click();
+    Controls(form).ComboBox1->setEditText(QStringLiteral("0"));
+    Controls(form).Button1->click();
+    Controls(form).ComboBox1->setEditText(Expected({"10Мб.", "10MB."}));
+    responder.questionAnswers = {false};
+    Controls(form).Button1->click();
+    Controls(form).Edit1->setText(QString::fromStdString(folder / "missing.avi"));
+    Controls(form).Button1->click();
+
+    const QStringList expectedBoxes{
+        Expected({"Операция по разрезки файлов завершена!", "The file has been split!"}),
+        Expected({"Размер частей файла указан неверно!", "The part size given is not valid!"}),
+        // The platform's own text is English in every language.
+        QString::fromStdString("Cannot open file \"" + (folder / "missing.avi") + "\". No such file or directory."),
+    };
+    EXPECT_EQ(responder.Texts(), expectedBoxes);
+    EXPECT_EQ(responder.QuestionTexts(),
+              QStringList{Expected({"Части файла movie.avi уже существуют. Заменить?",
+                                    "Parts of the file movie.avi already exist. Replace them?"})});
+}
+
+class QuestionButtonsTest : public ::testing::TestWithParam<LocaleRow>, protected testing::ApplicationFixture {
+protected:
+    testing::ScopedLanguage language{GetParam().lang};
+    testing::ModalWatchdog watchdog;
+};
+
+// The question box's own buttons, as a person sees them.
+TEST_P(QuestionButtonsTest, SayYesAndNo) {
+    QStringList buttons;
+    testing::WhenModalRuns([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        box->reject();
+    });
+    EXPECT_FALSE(gui::AskYesNo(nullptr, QStringLiteral("?")));
+    buttons.sort();
+    EXPECT_EQ(buttons, GetParam().english ? QStringList({"No", "Yes"}) : QStringList({"Да", "Нет"}));
+}
+
+const LocaleRow kLocales[] = {{"en_US.UTF-8", true}, {"ru_RU.UTF-8", false}, {"C.UTF-8", false}};
+
+std::string LocaleName(const ::testing::TestParamInfo<LocaleRow>& info) {
+    std::string name = info.param.lang;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowLanguageTest, ::testing::ValuesIn(kLocales), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, QuestionButtonsTest, ::testing::ValuesIn(kLocales), LocaleName);
+
+}  // namespace
+}  // namespace skarvel::ui
