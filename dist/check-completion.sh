@@ -33,7 +33,8 @@ expect() {
 
 expect "split join verify"        skarvel-cli ""
 expect "--no-manifest"            skarvel-cli split movie.avi --no
-expect "1.4Мб. 1.4Гб."            skarvel-cli split -q movie.avi 1.4
+expect "1.4Мб. 1.4Гб. 1.4MB. 1.4GB." skarvel-cli split -q movie.avi 1.4
+expect "10MB."                    skarvel-cli split movie.avi 10M
 expect ""                         skarvel-cli split -n 4 movie.avi ""
 expect "disk/movie.001 disk/parts" skarvel-cli join disk/
 expect "disk/parts"               skarvel-cli join --to disk/

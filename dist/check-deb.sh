@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the .deb from a built tree, unpacks it, runs the unpacked skarvel-cli, checks the
-# unpacked AppStream data, and lets lintian look at the package when it is installed.
+# Makes the .deb from a built tree, unpacks it, runs the unpacked skarvel-cli (also in
+# English, from the packaged catalog), checks the unpacked AppStream data, and lets
+# lintian look at the package when it is installed.
 #   check-deb.sh CPACK CPACK_CONFIG VERSION
 set -euo pipefail
 cpack=$1 config=$2 version=$3
@@ -25,6 +26,20 @@ dpkg -x "$deb" "$work/root"
 said=$("$work/root/usr/bin/skarvel-cli" --version)
 if [[ $said != "skarvel-cli $version" ]]; then
     echo "the packaged skarvel-cli --version says \"$said\", not \"skarvel-cli $version\"" >&2
+    exit 1
+fi
+
+# The catalog and the Russian manual pages are in it, and the unpacked program finds its
+# catalog beside itself.
+for file in usr/share/locale/en/LC_MESSAGES/skarvel.mo usr/share/man/ru/man1/skarvel-cli.1.gz; do
+    if [[ ! -f $work/root/$file ]]; then
+        echo "the package holds no /$file" >&2
+        exit 1
+    fi
+done
+said=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$work/root/usr/bin/skarvel-cli" --help | head -n 1)
+if [[ $said != "Usage:" ]]; then
+    echo "the packaged skarvel-cli --help begins \"$said\" in English, not \"Usage:\"" >&2
     exit 1
 fi
 
