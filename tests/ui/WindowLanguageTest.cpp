@@ -71,6 +71,24 @@ TEST_P(WindowLanguageTest, CaptionsAndHints) {
     for (const auto& [seen, text] : captions) EXPECT_EQ(seen, Expected(text));
 }
 
+// Each caption ends before the control beside it, in both languages.
+TEST_P(WindowLanguageTest, CaptionsFitTheirPlaces) {
+    TForm1& form = Start();
+    const auto controls = Controls(form);
+    const auto right = [](const QWidget* caption) { return caption->x() + caption->sizeHint().width(); };
+    EXPECT_LE(right(controls.Label1), controls.ComboBox1->x());
+    EXPECT_LE(right(controls.Label2), controls.GroupBox2->width());
+    EXPECT_LE(right(controls.Label3), controls.ComboBox2->x());
+    EXPECT_LE(right(controls.Label4), controls.SpinEdit1->x());
+    EXPECT_LE(right(controls.CheckBox1), controls.GroupBox2->width());
+    EXPECT_LE(right(controls.CheckBox2), controls.Label4->x());
+    for (QPushButton* button : {controls.Button1, controls.Button2, controls.Button4}) {
+        // The style's own least width says nothing of the text: the text itself must fit.
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)
+            << button->text().toStdString();
+    }
+}
+
 // The size caption keeps its numbers and its locale's separator; only the unit is English.
 TEST_P(WindowLanguageTest, TheChosenFilesSizeCaption) {
     testing::WriteSparseFile(folder / "movie.avi", 25000000);
