@@ -121,6 +121,15 @@ TEST_P(WindowLanguageTest, Boxes) {
                                     "Parts of the file movie.avi already exist. Replace them?"})});
 }
 
+// A preset pasted in the other language's form cuts the same parts.
+TEST_P(WindowLanguageTest, ThePresetOfTheOtherLanguageCutsAlike) {
+    WriteFile(folder / "movie.avi", std::string(1500000, 'x'));
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
+    Controls(form).ComboBox1->setEditText(GetParam().english ? QStringLiteral("1.4Мб.") : QStringLiteral("1.4MB."));
+    Controls(form).Button1->click();
+    EXPECT_EQ(testing::ReadFile(folder / "movie.002"), std::string(100000, 'x'));
+}
+
 class QuestionButtonsTest : public ::testing::TestWithParam<LocaleRow>, protected testing::ApplicationFixture {
 protected:
     testing::ScopedLanguage language{GetParam().lang};
