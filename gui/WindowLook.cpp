@@ -3,6 +3,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace skarvel::gui {
 namespace {
@@ -43,5 +48,36 @@ ScreenCursor CurrentScreenCursor() { return screenCursor; }
 ScopedArrowCursor::ScopedArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
 
 ScopedArrowCursor::~ScopedArrowCursor() { QApplication::restoreOverrideCursor(); }
+
+void CentreOnScreen(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QSize outer = window.frameGeometry().size();
+    window.move(std::max(0, (screen->geometry().width() - outer.width()) / 2),
+                std::max(0, (screen->geometry().height() - outer.height()) / 2));
+}
+
+void CentreOnScreenOnceFramed(QWidget& window) {
+    constexpr int kLookEveryMs = 20;
+    constexpr int kLooks = 500;  // ten seconds, for a busy machine
+    auto* look = new QTimer(&window);
+    look->setInterval(kLookEveryMs);
+    QObject::connect(look, &QTimer::timeout, &window, [&window, look, looksLeft = kLooks, centredFor = QSize()]() mutable {
+        // Centred again only when the frame itself changes.
+        const QSize frame = window.frameGeometry().size() - window.size();
+        if (frame != centredFor && !frame.isNull()) {
+            centredFor = frame;
+            CentreOnScreen(window);
+        }
+        if (--looksLeft == 0) look->deleteLater();
+    });
+    look->start();
+}
+
+void SetOuterHeight(QWidget& window, int outerHeight, int assumedFrameHeight) {
+    int frame = window.frameGeometry().height() - window.geometry().height();
+    if (frame <= 0) frame = assumedFrameHeight;
+    window.setFixedSize(window.width(), outerHeight - frame);
+}
 
 }  // namespace skarvel::gui
