@@ -66,6 +66,7 @@ wm_pid=$!
 manager_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 await 30 manager_running || fail "openbox did not take over the display: $(cat "$work/openbox.log")"
 
+started=$SECONDS
 (cd "$work" && exec "$skarvel") &
 app_pid=$!
 main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1) ||
@@ -78,6 +79,7 @@ frame_extents() {
 }
 framed() { [ -n "$(frame_extents)" ]; }
 await 30 framed || fail "the window manager announced no frame for the main window"
+framed_after=$((SECONDS - started))
 
 # Where the frame lies: "x y width height" on the screen. xwininfo's absolute position is
 # the client area's; xdotool's getwindowgeometry adds the client's offset in its frame once
@@ -129,4 +131,4 @@ done
 read -r x y width height <<<"$frame"
 fail "the main window's frame (${width}x${height} at $x,$y, extents $(frame_extents | tr ' ' ,)) is not centred" \
      "on the ${screen_width}x${screen_height} screen: $x px left, $((screen_width - x - width)) px right," \
-     "$y px above, $((screen_height - y - height)) px below"
+     "$y px above, $((screen_height - y - height)) px below; framed ${framed_after} s after the start"
