@@ -20,6 +20,7 @@
 #include "base/Report.h"
 #include "gui/ComboCompletion.h"
 #include "gui/Dialogs.h"
+#include "gui/FileDrop.h"
 #include "gui/Hint.h"
 #include "gui/PathText.h"
 #include "gui/TApplication.h"
@@ -125,6 +126,9 @@ TForm1::TForm1(std::string firstArgument)
     ReadDecimalSeparator();
     CreateControls();
     ConnectHandlers();
+    // A file dropped on the window is chosen as "..." chooses it.
+    new gui::FileDrop(this, [this] { return !commandRunning_; },
+                      [this](const QString& path) { Application().Guarded([this, path] { TakeChosenFile(path); }); });
     Application().Guarded([this] { FormCreate(); });
 }
 
@@ -309,8 +313,12 @@ void TForm1::Refresh(const std::string&) {
 void TForm1::Button3Click() {
     const std::optional<QString> chosen = gui::ChooseFileToOpen(this, lastChosenFile_);
     if (!chosen) return;
-    lastChosenFile_ = *chosen;
-    const std::string path = gui::ToPath(QFileInfo(*chosen).absoluteFilePath());
+    TakeChosenFile(*chosen);
+}
+
+void TForm1::TakeChosenFile(const QString& chosen) {
+    lastChosenFile_ = chosen;
+    const std::string path = gui::ToPath(QFileInfo(chosen).absoluteFilePath());
     gui::SetPathText(Edit1, path);
     // The dialog leaves the chosen file's folder as the current directory, where there is
     // one: a typed name may lie in a folder that does not exist, and that is no error here.

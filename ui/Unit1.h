@@ -85,6 +85,8 @@ private:
     void CentreOnScreen();
     void CentreOnceFramed();
     void SetOuterHeight(int outerHeight);
+    // What "..." does with the file the dialog gave, also for a dropped file.
+    void TakeChosenFile(const QString& chosen);
     void ShowChosenFileSize();
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
