@@ -19,6 +19,7 @@
 
 #include "base/Report.h"
 #include "gui/ComboCompletion.h"
+#include "gui/DesktopNotification.h"
 #include "gui/Dialogs.h"
 #include "gui/FileDrop.h"
 #include "gui/Hint.h"
@@ -27,6 +28,7 @@
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
 #include "gui/TSpinEdit.h"
+#include "gui/TaskbarProgress.h"
 #include "gui/WindowLook.h"
 #include "join/JoinCommand.h"
 #include "join/JoinEngine.h"
@@ -89,6 +91,8 @@ public:
     BusyState(TForm1& form, const QString& caption) : form_(form), focused_(form.focusWidget()) {
         form_.EnterBusyState(caption);
         form_.commandRunning_ = true;
+        form_.commandTime_.start();
+        form_.taskbar_->Follow(form_.ProgressBar1);
     }
     ~BusyState() {
         if (!busy_) return;
@@ -101,6 +105,7 @@ public:
 
     // The control that had the focus gets it back: disabling it moved the focus elsewhere.
     void Leave() {
+        form_.taskbar_->Clear();
         form_.LeaveBusyState();
         form_.commandRunning_ = false;
         busy_ = false;
@@ -126,6 +131,7 @@ TForm1::TForm1(std::string firstArgument)
     ReadDecimalSeparator();
     CreateControls();
     ConnectHandlers();
+    taskbar_ = new gui::TaskbarProgress(this);
     // A file dropped on the window is chosen as "..." chooses it.
     new gui::FileDrop(this, [this] { return !commandRunning_; },
                       [this](const QString& path) { Application().Guarded([this, path] { TakeChosenFile(path); }); });
@@ -290,6 +296,8 @@ void TForm1::ShowReport(const Report& report) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
+    // A long command's end is also told on the desktop when the user is elsewhere.
+    if (gui::EndsUnseen(commandTime_.elapsed(), isActiveWindow())) gui::NotifyDesktop(QString::fromStdString(report.text));
     gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
 }
 

@@ -3,6 +3,7 @@
 // The main window: the file to split or the first part to join, the options, the progress
 // bar and the two commands.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,7 @@ namespace skarvel::gui {
 class TComboBox;
 class TProgressBar;
 class TSpinEdit;
+class TaskbarProgress;
 }  // namespace skarvel::gui
 
 namespace skarvel {
@@ -125,6 +127,9 @@ private:
     std::string targetJoinedPath_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
+    QElapsedTimer commandTime_;
+    // The progress bar's fill on the program's task manager entry while a command runs.
+    gui::TaskbarProgress* taskbar_ = nullptr;
 };
 
 }  // namespace skarvel::ui

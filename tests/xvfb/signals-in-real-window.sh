@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a virtual display, ended by SIGTERM, SIGHUP and SIGINT: in the middle
 # of a split the split stops, every part it wrote is removed and the program ends with the
-# signal's status; with no command running it ends the same way at once.
+# signal's status; with no command running it ends the same way at once. The window's
+# WM_CLASS is the one its desktop entry names.
 # Usage: signals-in-real-window.sh PATH_TO_SKARVEL
 set -euo pipefail
 skarvel=$(readlink -f "$1")
@@ -44,6 +45,16 @@ wait_for_end() {
   wait "$app_pid" || status=$?
   app_pid=
 }
+
+# X11 docks match the window to the desktop entry by the class of its WM_CLASS.
+if command -v xprop >/dev/null; then
+  start
+  entry=$(dirname "$0")/../../dist/io.github.skarvel.Skarvel.desktop
+  wm_class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+  [ "$wm_class" = "$(sed -n 's/^StartupWMClass=//p' "$entry")" ] || fail "WM_CLASS class $wm_class is not the entry's"
+  kill -TERM "$app_pid"
+  wait_for_end TERM
+fi
 
 for row in TERM:143 HUP:129 INT:130; do
   signal=${row%%:*} expected=${row##*:}
