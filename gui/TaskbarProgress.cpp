@@ -6,13 +6,16 @@
 #include <QProgressBar>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace skarvel::gui {
 namespace {
 
 double Fill(const QProgressBar& bar) {
     const double range = static_cast<double>(bar.maximum()) - bar.minimum();
     if (range <= 0) return 0;
-    return (static_cast<double>(bar.value()) - bar.minimum()) / range;
+    // A bar that was never set stands below its minimum: empty.
+    return std::clamp((static_cast<double>(bar.value()) - bar.minimum()) / range, 0.0, 1.0);
 }
 
 }  // namespace
