@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a virtual display, ended by SIGTERM, SIGHUP and SIGINT: in the middle
-# of a split the split stops, every part it wrote is removed and the program ends with the
-# signal's status; with no command running it ends the same way at once. The window's
+# of a split the split stops and every part it wrote is removed, in the middle of a join the
+# joined file is removed and the parts stay, and the program ends with the signal's status; with no command running it ends the same way at once. The window's
 # WM_CLASS is the one its desktop entry names.
 # Usage: signals-in-real-window.sh PATH_TO_SKARVEL
 set -euo pipefail
@@ -26,12 +26,19 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_RUNTIME_DIR="$work"
 unset QT_QPA_PLATFORM
 
-# Starts the window on a sparse source; a shell leaves SIGINT ignored in what it starts in
-# the background, and an ignored signal stays ignored, so the defaults are given back.
+# Starts the window on a sparse file (movie.avi, or the parts of a set when given their
+# count); a shell leaves SIGINT ignored in what it starts in the background, and an ignored
+# signal stays ignored, so the defaults are given back.
 start() {
   rm -rf "$work/files" && mkdir "$work/files"
-  truncate -s 100M "$work/files/movie.avi"
-  (cd "$work/files" && exec env --default-signal "$skarvel" "$work/files/movie.avi") &
+  local chosen=movie.avi
+  if [ $# -gt 0 ]; then
+    for k in $(seq -f %03g "$1"); do truncate -s 1G "$work/files/movie.$k"; done
+    chosen=movie.001
+  else
+    truncate -s 100M "$work/files/movie.avi"
+  fi
+  (cd "$work/files" && exec env --default-signal "$skarvel" "$work/files/$chosen") &
   app_pid=$!
   main=$(xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1)
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
@@ -72,6 +79,19 @@ for row in TERM:143 HUP:129 INT:130; do
   [ "$status" = "$expected" ] || fail "SIG$signal during a split: status $status, not $expected"
   left=$(ls "$work/files")
   [ "$left" = movie.avi ] || fail "SIG$signal during a split left: $(echo $left | head -c 200)"
+
+  # Eight parts of 1 GiB, joined into movie.avi.
+  start 8
+  xdotool mousemove --window "$main" 419 60 click 1            # "Соеденить"
+  for _ in $(seq 100); do [ -e "$work/files/movie.avi" ] && break; sleep 0.05; done
+  [ -e "$work/files/movie.avi" ] || fail "the join did not start"
+  sleep 0.2
+  kill -"$signal" "$app_pid"
+  wait_for_end "$signal during a join"
+  [ "$status" = "$expected" ] || fail "SIG$signal during a join: status $status, not $expected"
+  left=$(ls "$work/files" | tr '\n' ' ')
+  [ "$left" = "movie.001 movie.002 movie.003 movie.004 movie.005 movie.006 movie.007 movie.008 " ] ||
+    fail "SIG$signal during a join left: $left"
 
   start
   kill -"$signal" "$app_pid"
