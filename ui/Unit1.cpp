@@ -96,6 +96,8 @@ public:
     }
     ~BusyState() {
         if (!busy_) return;
+        // Ended by an error, which the default handler shows next.
+        form_.errorEndsUnseenCommand_ = gui::EndsUnseen(form_.commandTime_.elapsed(), form_.isActiveWindow());
         Leave();
         form_.ProgressBar1->SetPosition(0);
         form_.Label5->clear();
@@ -132,6 +134,10 @@ TForm1::TForm1(std::string firstArgument)
     CreateControls();
     ConnectHandlers();
     taskbar_ = new gui::TaskbarProgress(this);
+    connect(&Application(), &gui::TApplication::ErrorToBeShown, this, [this](const QString& text) {
+        if (errorEndsUnseenCommand_) gui::NotifyDesktop(text);
+        errorEndsUnseenCommand_ = false;
+    });
     // A file dropped on the window is chosen as "..." chooses it.
     new gui::FileDrop(this, [this] { return !commandRunning_; },
                       [this](const QString& path) { Application().Guarded([this, path] { TakeChosenFile(path); }); });
@@ -296,7 +302,8 @@ void TForm1::ShowReport(const Report& report) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
-    // A long command's end is also told on the desktop when the user is elsewhere.
+    // A long command's end is also told on the desktop when the user is elsewhere; so is
+    // its error (BusyState).
     if (gui::EndsUnseen(commandTime_.elapsed(), isActiveWindow())) gui::NotifyDesktop(QString::fromStdString(report.text));
     gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
 }

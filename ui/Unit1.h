@@ -128,6 +128,7 @@ private:
     bool shownBefore_ = false;
     bool commandRunning_ = false;
     QElapsedTimer commandTime_;
+    bool errorEndsUnseenCommand_ = false;
     // The progress bar's fill on the program's task manager entry while a command runs.
     gui::TaskbarProgress* taskbar_ = nullptr;
 };
