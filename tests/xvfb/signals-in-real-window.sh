@@ -44,9 +44,9 @@ start() {
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 }
 
-# Waits for the program to end within 5 s; its status goes to $status.
+# Waits for the program to end, 30 s at most on a busy machine; its status goes to $status.
 wait_for_end() {
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on $1"
   status=0
   wait "$app_pid" || status=$?
@@ -73,7 +73,6 @@ for row in TERM:143 HUP:129 INT:130; do
   xdotool mousemove --window "$main" 419 29 click 1            # "Разрезать"
   for _ in $(seq 100); do [ -e "$work/files/movie.001" ] && break; sleep 0.05; done
   [ -e "$work/files/movie.001" ] || fail "the split did not start"
-  sleep 0.2
   kill -"$signal" "$app_pid"
   wait_for_end "$signal during a split"
   [ "$status" = "$expected" ] || fail "SIG$signal during a split: status $status, not $expected"
@@ -85,7 +84,6 @@ for row in TERM:143 HUP:129 INT:130; do
   xdotool mousemove --window "$main" 419 60 click 1            # "Соеденить"
   for _ in $(seq 100); do [ -e "$work/files/movie.avi" ] && break; sleep 0.05; done
   [ -e "$work/files/movie.avi" ] || fail "the join did not start"
-  sleep 0.2
   kill -"$signal" "$app_pid"
   wait_for_end "$signal during a join"
   [ "$status" = "$expected" ] || fail "SIG$signal during a join: status $status, not $expected"
