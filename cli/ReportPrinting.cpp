@@ -28,7 +28,7 @@ int PrintReport(const Report& report, bool quiet, int stopSignal) {
         case ReportKind::Declined:
             break;
     }
-    PrintProblem(report.text);
+    if (!report.text.empty()) PrintProblem(report.text);
     return kRefused;
 }
 

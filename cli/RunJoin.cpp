@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
+#include "cli/TerminalQuestion.h"
 #include "join/JoinCommand.h"
 #include "parts/SizeTexts.h"
 #include "platform/DecimalSeparator.h"
@@ -55,13 +56,13 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     const JoinRequest request = RequestOf(invocation);
     CommandLineOptions options(invocation.targetFolder.has_value());
     JoinShown shown;
-    ForceOption force(invocation.force);
+    TerminalQuestion question(invocation.force, signals);
     NotesOnStandardError notes;
-    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes};
+    JoinFrontEnd frontEnd{options, shown, shown, signals, question, notes};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();
-    return PrintReport(report, invocation.quiet, signals.Signal());
+    return PrintReport(question.Explained(report), invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

@@ -23,7 +23,7 @@ JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& jo
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
     std::string current = firstPart;
     for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
-        joined.Append(current);
+        joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         ++k;
         current = PartName(current, k);
         frontEnd.progress.SetPosition(k);

@@ -10,9 +10,17 @@ JoinedFile::JoinedFile(const std::string& path, MessageProcessor& messages, bool
     pacing_.afterTransfer = [this](const TFileStream&, const TFileStream& target) { checksum_->Advance(target.Position()); };
 }
 
-void JoinedFile::Append(const std::string& partPath) {
+void JoinedFile::Append(const std::string& partPath, const std::function<void(double share)>& partway) {
     TFileStream part = TFileStream::OpenForReading(partPath);
-    CopyStream(part, stream_, part.Size(), pacing_);
+    const std::int64_t size = part.Size();
+    CopyPacing pacing = pacing_;
+    if (partway) {
+        pacing.afterTransfer = [&](const TFileStream& from, const TFileStream& to) {
+            if (pacing_.afterTransfer) pacing_.afterTransfer(from, to);
+            partway(static_cast<double>(static_cast<long double>(from.Position()) / size));
+        };
+    }
+    CopyStream(part, stream_, size, pacing);
 }
 
 std::optional<JoinedFile::Sum> JoinedFile::Close() {

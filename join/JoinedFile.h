@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,9 @@ public:
     JoinedFile(const JoinedFile&) = delete;
     JoinedFile& operator=(const JoinedFile&) = delete;
 
-    // Appends the whole part, releasing it also when the copy fails.
-    void Append(const std::string& partPath);
+    // Appends the whole part, releasing it also when the copy fails; `partway` is told the
+    // share of the part copied so far, after each transfer.
+    void Append(const std::string& partPath, const std::function<void(double share)>& partway = {});
     // Waits for the sum, letting messages through, and closes the file; the sum when asked.
     std::optional<Sum> Close();
 

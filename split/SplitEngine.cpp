@@ -59,7 +59,10 @@ std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t partCo
     std::optional<ChecksumFollower> checksum;
     if (sum) checksum.emplace(source);
     CopyPacing pacing{&frontEnd.messages};
-    if (checksum) pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) { checksum->Advance(from.Position()); };
+    pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) {
+        if (checksum) checksum->Advance(from.Position());
+        frontEnd.progress.ShowPartway(static_cast<double>(100.0L * from.Position() / sourceSize));
+    };
     for (std::int64_t k = 1; k <= partCount; ++k) {
         TFileStream part = parts.Create(PartName(source.Path(), k));
         const std::int64_t rest = sourceSize - source.Position();

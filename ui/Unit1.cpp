@@ -16,11 +16,14 @@
 
 #include "base/Report.h"
 #include "gui/ComboCompletion.h"
+#include "gui/DesktopNotification.h"
 #include "gui/Dialogs.h"
+#include "gui/FileDrop.h"
 #include "gui/PathText.h"
 #include "gui/TApplication.h"
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
+#include "gui/TaskbarProgress.h"
 #include "gui/WindowLook.h"
 #include "join/JoinCommand.h"
 #include "parts/PartNames.h"
@@ -46,9 +49,13 @@ public:
     BusyState(TForm1& form, const QString& caption) : form_(form), focused_(form.focusWidget()) {
         form_.EnterBusyState(caption);
         form_.commandRunning_ = true;
+        form_.commandTime_.start();
+        form_.taskbar_->Follow(form_.ProgressBar1);
     }
     ~BusyState() {
         if (!busy_) return;
+        // Ended by an error, which the default handler shows next.
+        form_.errorEndsUnseenCommand_ = gui::EndsUnseen(form_.commandTime_.elapsed(), form_.isActiveWindow());
         Leave();
         form_.ProgressBar1->SetPosition(0);
         form_.Label5->clear();
@@ -58,6 +65,7 @@ public:
 
     // The control that had the focus gets it back: disabling it moved the focus elsewhere.
     void Leave() {
+        form_.taskbar_->Clear();
         form_.LeaveBusyState();
         form_.commandRunning_ = false;
         busy_ = false;
@@ -82,6 +90,14 @@ TForm1::TForm1(std::string firstArgument)
     ReadDecimalSeparator();
     CreateControls();
     ConnectHandlers();
+    taskbar_ = new gui::TaskbarProgress(this);
+    connect(&Application(), &gui::TApplication::ErrorToBeShown, this, [this](const QString& text) {
+        if (errorEndsUnseenCommand_) gui::NotifyDesktop(text);
+        errorEndsUnseenCommand_ = false;
+    });
+    // A file dropped on the window is chosen as "..." chooses it.
+    new gui::FileDrop(this, [this] { return !commandRunning_; },
+                      [this](const QString& path) { Application().Guarded([this, path] { TakeChosenFile(path); }); });
     Application().Guarded([this] { FormCreate(); });
 }
 
@@ -175,14 +191,21 @@ void TForm1::ShowReport(const Report& report) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
+    // A long command's end is also told on the desktop when the user is elsewhere; so is
+    // its error (BusyState).
+    if (gui::EndsUnseen(commandTime_.elapsed(), isActiveWindow())) gui::NotifyDesktop(QString::fromStdString(report.text));
     gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
 }
 
 void TForm1::Button3Click() {
     const std::optional<QString> chosen = gui::ChooseFileToOpen(this, lastChosenFile_);
     if (!chosen) return;
-    lastChosenFile_ = *chosen;
-    const std::string path = gui::ToPath(QFileInfo(*chosen).absoluteFilePath());
+    TakeChosenFile(*chosen);
+}
+
+void TForm1::TakeChosenFile(const QString& chosen) {
+    lastChosenFile_ = chosen;
+    const std::string path = gui::ToPath(QFileInfo(chosen).absoluteFilePath());
     gui::SetPathText(Edit1, path);
     // The dialog leaves the chosen file's folder as the current directory, where there is
     // one: a typed name may lie in a folder that does not exist, and that is no error here.

@@ -4,6 +4,7 @@
 // bar and the two commands. Its handlers are in Unit1.cpp, its controls and where they lie in
 // Unit1Layout.cpp, and the window as the join sees it in Unit1FrontEnd.cpp.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,7 @@ namespace skarvel::gui {
 class TComboBox;
 class TProgressBar;
 class TSpinEdit;
+class TaskbarProgress;
 }  // namespace skarvel::gui
 
 namespace skarvel {
@@ -83,6 +85,8 @@ private:
     void EnterBusyState(const QString& caption);
     void LeaveBusyState();
     void FocusFirstControl();
+    // What "..." does with the file the dialog gave, also for a dropped file.
+    void TakeChosenFile(const QString& chosen);
     void ShowChosenFileSize();
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
@@ -123,6 +127,10 @@ private:
     std::string targetFolder_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
+    QElapsedTimer commandTime_;
+    bool errorEndsUnseenCommand_ = false;
+    // The progress bar's fill on the program's task manager entry while a command runs.
+    gui::TaskbarProgress* taskbar_ = nullptr;
 };
 
 }  // namespace skarvel::ui

@@ -64,7 +64,7 @@ TEST_F(CliJoinTest, AnExistingJoinedFileIsReplacedOnlyWithForce) {
     WriteFile(folder / "a.avi", "keep me");
     const ProgramResult refused = Cli({"join", "a.001"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "skarvel-cli: Файл a.avi уже существует. Заменить?\n");
+    EXPECT_EQ(refused.err, "skarvel-cli: Файл a.avi уже существует. Заменить? (заменить: -f)\n");
     EXPECT_EQ(ReadFile(folder / "a.avi"), "keep me");
     EXPECT_EQ(Cli({"join", "-f", "a.001"}).exitCode, 0);
     EXPECT_EQ(ReadFile(folder / "a.avi"), "new");

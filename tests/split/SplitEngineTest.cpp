@@ -79,6 +79,15 @@ TEST_F(SplitEngineTest, TheProgressRoundsHalvesToEven) {
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 12, 25, 38, 50, 62, 75, 88, 100, 100}));
 }
 
+TEST_F(SplitEngineTest, TheBarMovesInsideAPartAndStandsOnTheValueOfEachPartsEnd) {
+    // Parts of 4 MiB: the copy's first transfer is smaller than a part.
+    testing::WriteSparseFile(folder / "movie.avi", 10 << 20);
+    testing::RecordingMoves moves;
+    SplitFrontEnd recorded{moves, messages, replaceParts, notes};
+    ASSERT_EQ(Split(folder / "movie.avi", 4 << 20, recorded), SplitOutcome::Done);
+    EXPECT_EQ(testing::CheckedPositions(moves.moves, 40), (std::vector<double>{0, 40, 80, 100}));
+}
+
 TEST_F(SplitEngineTest, ExistingPartsAreReplacedOnlyWhenTheUserSaysSo) {
     WriteFile(folder / "movie.002", "older part");
     replaceParts.answers = {false};
