@@ -85,6 +85,8 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
 }
 
 bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes) {
+    // An unfinished manifest has no CRC-32 to match: its split never got to the end.
+    if (!manifest.finished) return false;
     if (size == manifest.size && crc == manifest.crc32) return true;
     notes.Note(ChecksumValuesText(manifest.size, manifest.crc32, size, crc));
     return false;
@@ -104,7 +106,7 @@ JoinResult Join(const std::string& firstPart, const std::string& joinedPath, con
     // The parts are measured against the manifest before anything is written.
     std::optional<int> partCount;
     if (manifest && severalDisks == nullptr) {
-        const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+        const PartSetCheck check = CheckPartSet(firstPart, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
     }

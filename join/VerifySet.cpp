@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/VerifySet.h"
 
+#include "base/Errors.h"
 #include "join/JoinEngine.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
@@ -55,10 +56,15 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     TFileStream::OpenForReading(firstPart).Close();
     const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
     if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
-    const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+    const PartSetCheck check = CheckPartSet(firstPart, *manifest);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
-    const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    std::uint32_t crc = 0;
+    try {
+        crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    } catch (const OperationStopped&) {
+        return {ReportKind::Stopped, kStoppedText};
+    }
     if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }

@@ -15,6 +15,7 @@
 #include "platform/SmallFile.h"
 #include "platform/StreamCopy.h"
 #include "platform/SystemCalls.h"
+#include "platform/WriteBehind.h"
 
 namespace skarvel {
 namespace {
@@ -51,23 +52,37 @@ private:
     std::set<FileIdentity> written_;
 };
 
-// Writes the parts; gives the source's CRC-32 when one is wanted, summed on a second
-// thread just behind the copy while the source's pages are still in the page cache.
-std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t partCount, std::int64_t partSize,
-                                        SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum) {
-    const std::int64_t sourceSize = source.Size();
+// Copies one part and puts it on the device before the progress moves past it.
+void WritePart(TFileStream& source, TFileStream& part, std::int64_t size, CopyPacing& pacing,
+               MessageProcessor& messages) {
+    WriteBehind behind(part, &messages);
+    pacing.writeBehind = &behind;
+    CopyStream(source, part, size, pacing);
+    behind.Finish();
+    pacing.writeBehind = nullptr;
+}
+
+// Writes the parts, the first of them created already; gives the CRC-32 of the bytes they
+// hold when one is wanted, summed on a second thread just behind the copy while the
+// source's pages are still in the page cache. The sizes are those the source had when the
+// split began: a source that grows meanwhile is split as it was.
+std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t sourceSize, TFileStream& firstPart,
+                                        std::int64_t partCount, std::int64_t partSize, SplitFrontEnd& frontEnd,
+                                        PartsOfThisRun& parts, bool sum) {
     std::optional<ChecksumFollower> checksum;
     if (sum) checksum.emplace(source);
     CopyPacing pacing{&frontEnd.messages};
     if (checksum) pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) { checksum->Advance(from.Position()); };
     for (std::int64_t k = 1; k <= partCount; ++k) {
-        TFileStream part = parts.Create(PartName(source.Path(), k));
+        std::optional<TFileStream> later;
+        if (k > 1) later = parts.Create(PartName(source.Path(), k));
+        TFileStream& part = later ? *later : firstPart;
         const std::int64_t rest = sourceSize - source.Position();
         if (rest < partSize) partSize = rest;
-        CopyStream(source, part, partSize, pacing);
+        WritePart(source, part, k == partCount ? rest : partSize, pacing, frontEnd.messages);
         frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
-        part.Close();
+        if (later) later->Close();
     }
     if (!checksum) return std::nullopt;
     return checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
@@ -79,15 +94,46 @@ bool ManifestWouldReplaceAnInput(const std::string& manifestPath, const TFileStr
     return IsSameFile(manifestPath, source.Path()) || parts.Holds(IdentityOf(manifestPath));
 }
 
-void WriteManifest(const std::string& manifestPath, const TFileStream& source, std::uint32_t crc,
-                   const PartsOfThisRun& parts, CommandNotes& notes) {
-    if (ManifestWouldReplaceAnInput(manifestPath, source, parts)) {
-        notes.Note(ManifestNotWrittenText(manifestPath));
-        return;
+// The manifest of this run: written before the first part's bytes with the name and size of
+// what the parts will hold, and given its CRC-32 only once every part is on the device. A
+// split that fails or is killed on the way leaves it without a CRC, and no join or verify
+// takes such a set for whole.
+class RunManifest {
+public:
+    RunManifest(const std::string& path, const PartSetManifest& unfinished)
+        : path_(path), recorded_(unfinished), file_(WriteFileInPlace(path, ManifestText(unfinished))) {}
+    RunManifest(const RunManifest&) = delete;
+    RunManifest& operator=(const RunManifest&) = delete;
+
+    // Adds the CRC-32 at the end of what is there. A manifest that cannot be finished goes,
+    // so that it does not turn a whole set into a refused one, and a note tells why.
+    void Finish(std::uint32_t crc, CommandNotes& notes) {
+        const std::string before = ManifestText(recorded_);
+        recorded_.crc32 = crc;
+        recorded_.finished = true;
+        const std::string after = ManifestText(recorded_);
+        try {
+            file_->WriteAt(static_cast<std::int64_t>(before.size()), after.data() + before.size(),
+                           after.size() - before.size());
+            file_->FlushToDevice();
+            file_->Close();
+        } catch (const Exception& error) {
+            Remove();
+            notes.Note(ManifestNotWrittenText(path_, error.Message()));
+        }
     }
-    const PartSetManifest manifest{FileNameComponent(source.Path()), source.Size(), crc};
-    WriteFileInPlace(manifestPath, ManifestText(manifest));
-}
+
+    // The manifest is this run's own file: it goes with the parts of a stopped run.
+    void Remove() noexcept {
+        file_.reset();
+        Sys().Unlink(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    PartSetManifest recorded_;
+    std::optional<TFileStream> file_;
+};
 
 }  // namespace
 
@@ -98,24 +144,46 @@ std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t
     return count;
 }
 
-SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd, Manifest manifest) {
+SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd, Manifest manifest,
+                   std::optional<std::int64_t> givenCount) {
     frontEnd.progress.SetPosition(0);
     TFileStream source = TFileStream::OpenForReading(sourcePath);
-    const std::optional<std::int64_t> partCount = SplitPartCount(source.Size(), partSize);
+    const std::int64_t sourceSize = source.Size();
+    std::optional<std::int64_t> partCount = SplitPartCount(sourceSize, partSize);
+    if (givenCount) partCount = partSize > 0 && *givenCount >= 1 && *givenCount <= kMostParts ? givenCount : std::nullopt;
     if (!partCount) return SplitOutcome::PartSizeInvalid;
     if (AnyPartExists(source, *partCount) && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath))) {
         return SplitOutcome::Declined;
     }
     const std::string manifestPath = ManifestName(sourcePath);
-    if (!IsSameFile(manifestPath, sourcePath)) RemoveFileName(manifestPath);
 
     PartsOfThisRun parts;
+    std::optional<RunManifest> runManifest;
     try {
+        // Held until the run ends: another Skarvel process that splits or joins this set
+        // meanwhile is refused at its first part.
+        TFileStream firstPart = parts.Create(PartName(source.Path(), 1));
+        const bool written = manifest == Manifest::Write;
+        if (written && ManifestWouldReplaceAnInput(manifestPath, source, parts)) {
+            frontEnd.notes.Note(ManifestNotWrittenText(manifestPath, kManifestIsAnInputText));
+        } else if (written) {
+            try {
+                runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, 0, false});
+            } catch (...) {
+                parts.RemoveAll();
+                throw;
+            }
+        } else if (!IsSameFile(manifestPath, sourcePath)) {
+            RemoveFileName(manifestPath);
+        }
         const std::optional<std::uint32_t> crc =
-            WriteParts(source, *partCount, partSize, frontEnd, parts, manifest == Manifest::Write);
-        if (crc) WriteManifest(manifestPath, source, *crc, parts, frontEnd.notes);
+            WriteParts(source, sourceSize, firstPart, *partCount, partSize, frontEnd, parts, runManifest.has_value());
+        firstPart.Close();
+        SyncFolder(FolderComponent(sourcePath));
+        if (runManifest) runManifest->Finish(*crc, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();
+        if (runManifest) runManifest->Remove();
         return SplitOutcome::Stopped;
     }
     source.Close();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "parts/Manifest.h"
 #include "parts/PartNames.h"
 #include "base/Errors.h"
 #include "platform/FileStream.h"
@@ -229,7 +230,8 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     const std::string content = PatternBytes(250000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.diskSpace = 100000 + 30000;  // the first part, and 30000 bytes of the second
+    // The unfinished manifest, the first part, and 30000 bytes of the second.
+    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, 0, false})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
     try {
         Split(folder / "movie.avi", 100000, frontEnd);
@@ -247,7 +249,7 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.failCreateNumber = 2;
+    calls.failCreateNumber = 3;  // after the first part and the manifest
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 1024));

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/WriteBehind.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "base/Errors.h"
+#include "platform/Paths.h"
+#include "platform/SystemCalls.h"
+#include "platform/SystemError.h"
+
+namespace skarvel {
+namespace {
+
+constexpr auto kMessagesEvery = std::chrono::milliseconds(40);
+
+}  // namespace
+
+void WriteBehind::Written(std::int64_t upTo) {
+    file_.StartWriteBack(started_, upTo);
+    started_ = std::max(started_, upTo);
+    SettleUpTo(upTo - kInFlight);
+}
+
+void WriteBehind::Finish() {
+    SettleUpTo(started_);
+    file_.FlushToDevice();
+}
+
+void WriteBehind::SettleUpTo(std::int64_t limit) {
+    while (settled_ < limit) {
+        const std::int64_t next = std::min(limit, settled_ + kWaitSlice);
+        file_.WaitForWriteBack(settled_, next);
+        settled_ = next;
+        if (messages_ == nullptr) continue;
+        StopWhenAsked(*messages_);
+        if (std::chrono::steady_clock::now() - lastMessages_ < kMessagesEvery) continue;
+        LetMessagesThrough(*messages_);
+        lastMessages_ = std::chrono::steady_clock::now();
+    }
+}
+
+void SyncFolder(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    const int fd = Sys().Open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
+    const int result = Sys().Fsync(fd);
+    const int error = errno;
+    Sys().Close(fd);
+    // Some file systems cannot sync a folder at all; theirs is not ours to report.
+    if (result != 0 && error != EINVAL && error != EROFS) throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
+}
+
+}  // namespace skarvel

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Keeps what a copy writes moving to the device just behind it. Write-back of each stretch
+// starts as soon as it is written, and the copy waits for the data more than kInFlight
+// behind it, so that little unwritten data piles up in the page cache: a done is then near,
+// and the progress shown never runs far ahead of the device. Every wait comes in slices of
+// kWaitSlice with the messages let through between them, so that the window keeps answering
+// on a slow stick too.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "frontend/MessageProcessor.h"
+#include "platform/FileStream.h"
+
+namespace skarvel {
+
+inline constexpr std::int64_t kInFlight = std::int64_t{8} << 20;
+inline constexpr std::int64_t kWaitSlice = std::int64_t{1} << 20;
+
+class WriteBehind {
+public:
+    // `messages` may be null: nothing to keep answering.
+    WriteBehind(TFileStream& file, MessageProcessor* messages) : file_(file), messages_(messages) {}
+
+    // The file has been written up to `upTo` (its bytes from 0 on).
+    void Written(std::int64_t upTo);
+    // Waits for everything written and flushes the file's data to the device. A stop asked
+    // for meanwhile raises OperationStopped; a failed write-back "Stream write error".
+    void Finish();
+
+private:
+    void SettleUpTo(std::int64_t limit);
+
+    TFileStream& file_;
+    MessageProcessor* messages_;
+    std::int64_t started_ = 0;  // write-back asked for below this
+    std::int64_t settled_ = 0;  // on the device below this
+    std::chrono::steady_clock::time_point lastMessages_ = std::chrono::steady_clock::now();
+};
+
+// Makes the folder's entries (a file created or renamed in it) durable. Raises the create
+// error of the folder when the system reports a failure.
+void SyncFolder(const std::string& folder);
+
+}  // namespace skarvel
