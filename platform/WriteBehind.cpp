@@ -24,8 +24,10 @@ void WriteBehind::Written(std::int64_t upTo) {
     SettleUpTo(upTo - kInFlight);
 }
 
+void WriteBehind::WaitForAll() { SettleUpTo(started_); }
+
 void WriteBehind::Finish() {
-    SettleUpTo(started_);
+    WaitForAll();
     file_.FlushToDevice();
 }
 
@@ -40,6 +42,38 @@ void WriteBehind::SettleUpTo(std::int64_t limit) {
         LetMessagesThrough(*messages_);
         lastMessages_ = std::chrono::steady_clock::now();
     }
+}
+
+void FilesInFlight::Add(std::unique_ptr<TFileStream> file, std::unique_ptr<WriteBehind> behind) {
+    files_.push_back({std::move(file), std::move(behind)});
+    const auto unsettled = [this] {
+        std::int64_t bytes = 0;
+        for (const Entry& entry : files_) bytes += entry.behind->Unsettled();
+        return bytes;
+    };
+    while (!files_.empty() && (files_.size() > kMostInFlight || unsettled() > kInFlight)) SettleOldest();
+}
+
+void FilesInFlight::WaitForAll() {
+    while (!files_.empty()) SettleOldest();
+}
+
+void FilesInFlight::SettleOldest() {
+    Entry& oldest = files_.front();
+    oldest.behind->WaitForAll();
+    oldest.file->Close();
+    files_.pop_front();
+}
+
+void FlushClosedFile(const std::string& path) {
+    const int fd = Sys().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0);
+    int result = fd < 0 ? -1 : 0;
+    while (result == 0 && Sys().Fdatasync(fd) != 0) {
+        if (errno != EINTR) result = -1;
+    }
+    const int error = errno;
+    if (fd >= 0) Sys().Close(fd);
+    if (result != 0 && error != EINVAL && error != EROFS) throw EWriteError(AbsolutePath(path), SystemErrorText(error));
 }
 
 void SyncFolder(const std::string& folder) {

@@ -8,7 +8,10 @@
 // on a slow stick too.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "frontend/MessageProcessor.h"
@@ -26,9 +29,13 @@ public:
 
     // The file has been written up to `upTo` (its bytes from 0 on).
     void Written(std::int64_t upTo);
-    // Waits for everything written and flushes the file's data to the device. A stop asked
-    // for meanwhile raises OperationStopped; a failed write-back "Stream write error".
+    // Waits until everything written has been written back. A stop asked for meanwhile
+    // raises OperationStopped; a failed write-back "Stream write error".
+    void WaitForAll();
+    // That, then the file's data flushed to the device (fdatasync).
     void Finish();
+    // Bytes written but not yet known to be written back.
+    std::int64_t Unsettled() const { return started_ - settled_; }
 
 private:
     void SettleUpTo(std::int64_t limit);
@@ -39,6 +46,36 @@ private:
     std::int64_t settled_ = 0;  // on the device below this
     std::chrono::steady_clock::time_point lastMessages_ = std::chrono::steady_clock::now();
 };
+
+// Files whose copy has ended but whose write-back goes on while the next ones are written:
+// a file is waited for and closed only once those behind it hold more than kInFlight bytes
+// not yet written back, or kMostInFlight files, so that many small files cost no wait each.
+class FilesInFlight {
+public:
+    static constexpr std::size_t kMostInFlight = 64;
+
+    explicit FilesInFlight(MessageProcessor* messages) : messages_(messages) {}
+
+    // Takes the file and waits for the oldest ones as far as needed.
+    void Add(std::unique_ptr<TFileStream> file, std::unique_ptr<WriteBehind> behind);
+    // Waits for every file and closes it.
+    void WaitForAll();
+
+private:
+    struct Entry {
+        std::unique_ptr<TFileStream> file;
+        std::unique_ptr<WriteBehind> behind;
+    };
+    void SettleOldest();
+
+    MessageProcessor* messages_;
+    std::deque<Entry> files_;
+};
+
+// Flushes the data of a file written and closed earlier to the device: its bytes have been
+// written back already, so this is mostly the file system's own commit, which a file system
+// with one journal makes once for many files. Raises "Stream write error" for the file.
+void FlushClosedFile(const std::string& path);
 
 // Makes the folder's entries (a file created or renamed in it) durable. Raises the create
 // error of the folder when the system reports a failure.

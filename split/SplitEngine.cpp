@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/SplitEngine.h"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -43,6 +44,11 @@ public:
 
     bool Holds(const std::optional<FileIdentity>& file) const { return file && written_.contains(*file); }
 
+    // Flushes every part but the first, which the run still holds.
+    void FlushAllButTheFirst() const {
+        for (std::size_t k = 1; k < paths_.size(); ++k) FlushClosedFile(paths_[k]);
+    }
+
     void RemoveAll() noexcept {
         for (const std::string& path : paths_) Sys().Unlink(path.c_str());
     }
@@ -52,20 +58,15 @@ private:
     std::set<FileIdentity> written_;
 };
 
-// Copies one part and puts it on the device before the progress moves past it.
-void WritePart(TFileStream& source, TFileStream& part, std::int64_t size, CopyPacing& pacing,
-               MessageProcessor& messages) {
-    WriteBehind behind(part, &messages);
-    pacing.writeBehind = &behind;
-    CopyStream(source, part, size, pacing);
-    behind.Finish();
-    pacing.writeBehind = nullptr;
-}
-
-// Writes the parts, the first of them created already; gives the CRC-32 of the bytes they
-// hold when one is wanted, summed on a second thread just behind the copy while the
-// source's pages are still in the page cache. The sizes are those the source had when the
-// split began: a source that grows meanwhile is split as it was.
+// Writes the parts, the first of them created already and held by the caller; gives the
+// CRC-32 of the bytes they hold when one is wanted, summed on a second thread just behind
+// the copy while the source's pages are still in the page cache. The sizes are those the
+// source had when the split began: a source that grows meanwhile is split as it was.
+//
+// Each part's write-back starts behind its copy and goes on while the next parts are
+// written; the progress never runs more than about twice kInFlight ahead of the device. The
+// flush that makes the parts durable comes once every part is written: one commit of the
+// file system then serves them all, where a flush after each would pay one each.
 std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t sourceSize, TFileStream& firstPart,
                                         std::int64_t partCount, std::int64_t partSize, SplitFrontEnd& frontEnd,
                                         PartsOfThisRun& parts, bool sum) {
@@ -73,19 +74,30 @@ std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t source
     if (sum) checksum.emplace(source);
     CopyPacing pacing{&frontEnd.messages};
     if (checksum) pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) { checksum->Advance(from.Position()); };
+    WriteBehind firstBehind(firstPart, &frontEnd.messages);
+    FilesInFlight inFlight(&frontEnd.messages);
     for (std::int64_t k = 1; k <= partCount; ++k) {
-        std::optional<TFileStream> later;
-        if (k > 1) later = parts.Create(PartName(source.Path(), k));
-        TFileStream& part = later ? *later : firstPart;
+        std::unique_ptr<TFileStream> later;
+        std::unique_ptr<WriteBehind> behind;
+        if (k > 1) {
+            later = std::make_unique<TFileStream>(parts.Create(PartName(source.Path(), k)));
+            behind = std::make_unique<WriteBehind>(*later, &frontEnd.messages);
+        }
+        pacing.writeBehind = behind ? behind.get() : &firstBehind;
         const std::int64_t rest = sourceSize - source.Position();
         if (rest < partSize) partSize = rest;
-        WritePart(source, part, k == partCount ? rest : partSize, pacing, frontEnd.messages);
+        CopyStream(source, later ? *later : firstPart, k == partCount ? rest : partSize, pacing);
+        if (later) inFlight.Add(std::move(later), std::move(behind));
         frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
-        if (later) later->Close();
     }
-    if (!checksum) return std::nullopt;
-    return checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
+    inFlight.WaitForAll();
+    firstBehind.WaitForAll();
+    std::optional<std::uint32_t> crc;
+    if (checksum) crc = checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
+    parts.FlushAllButTheFirst();
+    firstPart.FlushToDevice();
+    return crc;
 }
 
 // The manifest must not take the place of the source, nor of a part through a link.
