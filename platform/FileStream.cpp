@@ -290,4 +290,8 @@ void TFileStream::FlushToDevice() {
     if (result != 0 && errno != EINVAL && errno != EROFS) ThrowWriteError(errno);
 }
 
+void TFileStream::FlushFileSystem() {
+    if (Sys().Syncfs(descriptor_) != 0) ThrowWriteError(errno);
+}
+
 }  // namespace skarvel

@@ -72,6 +72,9 @@ public:
     void StartWriteBack(std::int64_t from, std::int64_t to);
     void WaitForWriteBack(std::int64_t from, std::int64_t to);
     void FlushToDevice();
+    // Commits the file system the file lies on, with every file written on it: one commit
+    // and one flush of the device for a whole set of files whose bytes were written back.
+    void FlushFileSystem();
 
     // Gives the file another name (rename(2), replacing what had it) and takes that name.
     // Raises 'Cannot create file "%s". %s' for the new name.

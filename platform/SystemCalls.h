@@ -33,6 +33,8 @@ public:
     // writes the rest of its metadata, the only way to make a folder's entries durable.
     virtual int Fdatasync(int fd);
     virtual int Fsync(int fd);
+    // Commits the whole file system the descriptor's file lies on (syncfs(2)).
+    virtual int Syncfs(int fd);
     // sync_file_range(2): starts write-back of a range, or waits for it, by `flags`.
     virtual int SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags);
     // An advisory lock on the whole file, held by the open file description (F_OFD_SETLK):

@@ -65,17 +65,6 @@ void FilesInFlight::SettleOldest() {
     files_.pop_front();
 }
 
-void FlushClosedFile(const std::string& path) {
-    const int fd = Sys().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0);
-    int result = fd < 0 ? -1 : 0;
-    while (result == 0 && Sys().Fdatasync(fd) != 0) {
-        if (errno != EINTR) result = -1;
-    }
-    const int error = errno;
-    if (fd >= 0) Sys().Close(fd);
-    if (result != 0 && error != EINVAL && error != EROFS) throw EWriteError(AbsolutePath(path), SystemErrorText(error));
-}
-
 void SyncFolder(const std::string& folder) {
     const std::string path = folder.empty() ? "." : folder;
     const int fd = Sys().Open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

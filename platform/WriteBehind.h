@@ -72,11 +72,6 @@ private:
     std::deque<Entry> files_;
 };
 
-// Flushes the data of a file written and closed earlier to the device: its bytes have been
-// written back already, so this is mostly the file system's own commit, which a file system
-// with one journal makes once for many files. Raises "Stream write error" for the file.
-void FlushClosedFile(const std::string& path);
-
 // Makes the folder's entries (a file created or renamed in it) durable. Raises the create
 // error of the folder when the system reports a failure.
 void SyncFolder(const std::string& folder);

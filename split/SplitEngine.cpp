@@ -44,11 +44,6 @@ public:
 
     bool Holds(const std::optional<FileIdentity>& file) const { return file && written_.contains(*file); }
 
-    // Flushes every part but the first, which the run still holds.
-    void FlushAllButTheFirst() const {
-        for (std::size_t k = 1; k < paths_.size(); ++k) FlushClosedFile(paths_[k]);
-    }
-
     void RemoveAll() noexcept {
         for (const std::string& path : paths_) Sys().Unlink(path.c_str());
     }
@@ -64,9 +59,10 @@ private:
 // source had when the split began: a source that grows meanwhile is split as it was.
 //
 // Each part's write-back starts behind its copy and goes on while the next parts are
-// written; the progress never runs more than about twice kInFlight ahead of the device. The
-// flush that makes the parts durable comes once every part is written: one commit of the
-// file system then serves them all, where a flush after each would pay one each.
+// written; the progress never runs more than about twice kInFlight ahead of the device. Once
+// every part is written back, one commit of their file system makes them and their names
+// durable, where a flush of each would pay a commit and a flush of the device each (3 ms a
+// part here: 2.5 s for 820 parts of 640Кб.).
 std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t sourceSize, TFileStream& firstPart,
                                         std::int64_t partCount, std::int64_t partSize, SplitFrontEnd& frontEnd,
                                         PartsOfThisRun& parts, bool sum) {
@@ -95,8 +91,7 @@ std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t source
     firstBehind.WaitForAll();
     std::optional<std::uint32_t> crc;
     if (checksum) crc = checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
-    parts.FlushAllButTheFirst();
-    firstPart.FlushToDevice();
+    firstPart.FlushFileSystem();
     return crc;
 }
 
@@ -191,7 +186,6 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
         const std::optional<std::uint32_t> crc =
             WriteParts(source, sourceSize, firstPart, *partCount, partSize, frontEnd, parts, runManifest.has_value());
         firstPart.Close();
-        SyncFolder(FolderComponent(sourcePath));
         if (runManifest) runManifest->Finish(*crc, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();

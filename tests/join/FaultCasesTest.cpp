@@ -254,8 +254,9 @@ TEST_F(FaultCasesTest, ACountOfPartsCutsAsCoreutilsSplitDoes) {
     }
 }
 
-// Every part, the manifest and the joined file are flushed before the command ends, the
-// folder after the names change, and the manifest gets its CRC-32 only after the parts.
+// Every part (through one commit of their file system), the manifest and the joined file are
+// flushed before the command ends, the folder after a rename, and the manifest gets its
+// CRC-32 only after the parts.
 TEST_F(FaultCasesTest, DoneComesOnlyAfterEveryFileWrittenIsOnTheDevice) {
     WriteFile(folder / "movie.avi", content);
     FaultySystemCalls calls;
@@ -265,12 +266,11 @@ TEST_F(FaultCasesTest, DoneComesOnlyAfterEveryFileWrittenIsOnTheDevice) {
         EXPECT_EQ(Split(folder / "movie.avi", 100000, frontEnd), SplitOutcome::Done);
     }
     const std::string real = fs::canonical(folder.Path()).string();
-    ASSERT_EQ(calls.flushes.size(), 7u);
+    ASSERT_EQ(calls.flushes.size(), 4u);
     EXPECT_EQ(calls.flushes[0].rfind("fdatasync " + real + "/.skarvel-", 0), 0u) << calls.flushes[0];
     EXPECT_EQ(std::vector<std::string>(calls.flushes.begin() + 1, calls.flushes.end()),
-              (std::vector<std::string>{"fsync " + real, "fdatasync " + real + "/movie.002",
-                                        "fdatasync " + real + "/movie.003", "fdatasync " + real + "/movie.001",
-                                        "fsync " + real, "fdatasync " + real + "/movie.crc"}));
+              (std::vector<std::string>{"fsync " + real, "syncfs " + real + "/movie.001",
+                                        "fdatasync " + real + "/movie.crc"}));
 
     calls.flushes.clear();
     {

@@ -93,6 +93,11 @@ int FaultySystemCalls::Fsync(int fd) {
     return SystemCalls::Fsync(fd);
 }
 
+int FaultySystemCalls::Syncfs(int fd) {
+    flushes.push_back("syncfs " + PathOfDescriptor(fd));
+    return SystemCalls::Syncfs(fd);
+}
+
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
     ++copyFileRangeCalls;
     return KernelCopy("copy_file_range", count, declineCopyFileRange ? EXDEV : 0,

@@ -47,7 +47,7 @@ public:
     // something there as another user of the folder could.
     std::function<void(const std::string& path)> beforeExclusiveCreate;
 
-    // Every flush asked for, in order: "fdatasync PATH" or "fsync PATH", the path as the
+    // Every flush asked for, in order: "fdatasync PATH", "fsync PATH" or "syncfs PATH", the path as the
     // descriptor leads to it then.
     std::vector<std::string> flushes;
 
@@ -66,6 +66,7 @@ public:
     ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
     int Fdatasync(int fd) override;
     int Fsync(int fd) override;
+    int Syncfs(int fd) override;
     int Ftruncate(int fd, off_t length) override;
     int Fstat(int fd, struct stat* status) override;
     int Stat(const char* path, struct stat* status) override;
