@@ -19,12 +19,18 @@ constexpr auto kMessagesEvery = std::chrono::milliseconds(40);
 }  // namespace
 
 void WriteBehind::Written(std::int64_t upTo) {
+    if (upTo - started_ < kWriteBackBatch) return;
     file_.StartWriteBack(started_, upTo);
-    started_ = std::max(started_, upTo);
+    started_ = upTo;
     SettleUpTo(upTo - kInFlight);
 }
 
-void WriteBehind::WaitForAll() { SettleUpTo(started_); }
+void WriteBehind::WaitForAll() {
+    const std::int64_t written = std::max(started_, file_.Position());
+    file_.StartWriteBack(started_, written);
+    started_ = written;
+    SettleUpTo(started_);
+}
 
 void WriteBehind::Finish() {
     WaitForAll();

@@ -21,6 +21,9 @@ namespace skarvel {
 
 inline constexpr std::int64_t kInFlight = std::int64_t{8} << 20;
 inline constexpr std::int64_t kWaitSlice = std::int64_t{1} << 20;
+// Write-back is started for this much at once: larger requests let the file system allocate
+// and the device write in long runs.
+inline constexpr std::int64_t kWriteBackBatch = std::int64_t{4} << 20;
 
 class WriteBehind {
 public:
