@@ -63,7 +63,7 @@ JoinResult Join(const std::string& firstPart, const std::string& joinedPath, con
     // The parts are measured against the manifest before anything is written.
     std::optional<int> partCount;
     if (manifest && severalDisks == nullptr) {
-        const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+        const PartSetCheck check = CheckPartSet(firstPart, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
     }

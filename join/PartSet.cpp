@@ -66,6 +66,8 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
 }
 
 bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes) {
+    // An unfinished manifest has no CRC-32 to match: its split never got to the end.
+    if (!manifest.finished) return false;
     if (size == manifest.size && crc == manifest.crc32) return true;
     notes.Note(ChecksumValuesText(manifest.size, manifest.crc32, size, crc));
     return false;
@@ -102,7 +104,8 @@ PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     PartWalk part(firstPart);
     for (std::int64_t sum = 0; check.partCount == 0 || sum < setSize; part.Next()) {
         if (!part.Exists()) return {PartSetCheck::Verdict::PartMissing, check.partCount, part.Name(), {}};
-        if (sum + part.Size() > setSize) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
+        // Sizes near the 64-bit limit must not overflow the sum: compared with what is left.
+        if (part.Size() > setSize - sum) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
         sum += part.Size();
         ++check.partCount;
     }
@@ -112,6 +115,13 @@ PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     }
     for (; part.Exists(); part.Next()) check.leftovers.push_back(part.Name());
     return check;
+}
+
+PartSetCheck CheckPartSet(const std::string& firstPart, const PartSetManifest& manifest) {
+    PartSetCheck check = CheckPartSet(firstPart, manifest.size);
+    if (manifest.finished || check.verdict != PartSetCheck::Verdict::Complete) return check;
+    return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount,
+            FileNameComponent(PartName(firstPart, std::max(check.partCount, 1))), {}};
 }
 
 }  // namespace skarvel

@@ -47,6 +47,9 @@ struct PartSetCheck {
 // after the size is reached is the set's own last one (a size that is a multiple of the
 // part size); any further part is a leftover of an earlier split.
 PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize);
+// The same against the manifest; a set whose manifest was never finished (its split failed
+// or was killed) is never complete: when every size fits, its last part is the one named.
+PartSetCheck CheckPartSet(const std::string& firstPart, const PartSetManifest& manifest);
 
 // The refusal of a set that misses a part or holds one that does not fit; nothing for a
 // complete set, whose leftovers are noted then, in one line.

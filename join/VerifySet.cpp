@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/VerifySet.h"
 
+#include <chrono>
+
+#include "base/Errors.h"
 #include "join/JoinOutcome.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
@@ -29,23 +32,33 @@ std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
            std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
 }
 
-// The CRC-32 of the set's parts read in order, the progress moving as they are summed.
+// The CRC-32 of the set's parts read in order, the progress moving as they are summed. One
+// buffer serves every part: a set of many small parts costs what its bytes cost.
 std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
                          MessageProcessor& messages) {
-    std::uint32_t crc = kCrc32OfNothing;
+    using Clock = std::chrono::steady_clock;
+    ChunkSummer summer(kCrc32OfNothing);
     std::int64_t before = 0;
+    auto lastReport = Clock::now();
     std::string current = firstPart;
     for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
-        crc = Crc32OfFile(part, {0, size}, crc, [&](std::int64_t summed) {
-            progress.SetPosition(PercentDone(before + summed, total));
+        for (std::int64_t offset = 0; offset < size;) {
+            offset += summer.SumChunk(part, offset, size);
+            if (Clock::now() - lastReport < kSummingProgressInterval) continue;
+            progress.SetPosition(PercentDone(before + offset, total));
             LetMessagesThrough(messages);
-        });
+            lastReport = Clock::now();
+        }
         before += size;
         part.Close();
+        // Each part's end is a step of the bar, as in the join.
+        progress.SetPosition(PercentDone(before, total));
+        LetMessagesThrough(messages);
+        lastReport = Clock::now();
     }
-    return crc;
+    return summer.Crc();
 }
 
 }  // namespace
@@ -55,10 +68,15 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     TFileStream::OpenForReading(firstPart).Close();
     const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
     if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
-    const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+    const PartSetCheck check = CheckPartSet(firstPart, *manifest);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
-    const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    std::uint32_t crc = 0;
+    try {
+        crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    } catch (const OperationStopped&) {
+        return {ReportKind::Stopped, kStoppedText};
+    }
     if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }

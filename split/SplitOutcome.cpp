@@ -9,9 +9,8 @@ std::string PartsExistQuestion(const std::string& sourcePath) {
     return "Части файла " + FileNameComponent(sourcePath) + " уже существуют. Заменить?";
 }
 
-std::string ManifestNotWrittenText(const std::string& manifestPath) {
-    return "Файл контрольной суммы " + FileNameComponent(manifestPath) +
-           " не записан: это имя исходного файла или одной из частей";
+std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason) {
+    return "Файл контрольной суммы " + FileNameComponent(manifestPath) + " не записан: " + reason;
 }
 
 Report SplitReport(SplitOutcome outcome, const std::string& sourcePath) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "parts/Manifest.h"
 #include "parts/PartNames.h"
 #include "base/Errors.h"
 #include "checksum/FileCrc32.h"
@@ -242,7 +243,8 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     const std::string content = PatternBytes(250000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.diskSpace = 100000 + 30000;  // the first part, and 30000 bytes of the second
+    // The unfinished manifest, the first part, and 30000 bytes of the second.
+    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, 0, false})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
     try {
         Split(folder / "movie.avi", 100000, frontEnd);
@@ -260,7 +262,7 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.failCreateNumber = 2;
+    calls.failCreateNumber = 3;  // after the first part and the manifest
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 1024));
@@ -274,7 +276,7 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.failCloseOfCreateNumber = 2;
+    calls.failCloseOfCreateNumber = 3;  // the second part: the first part and the manifest come first
     ScopedSystemCalls scope(calls);
     try {
         Split(folder / "movie.avi", 1024, frontEnd);
@@ -282,8 +284,8 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
     } catch (const EWriteError& error) {
         EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
     }
-    EXPECT_FALSE(Exists(folder / "movie.003"));
-    EXPECT_FALSE(Exists(folder / "movie.crc"));
+    // The set stays one that no join takes for whole: its manifest never got its CRC-32.
+    EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
 }
 
 // Seam that holds the creation of the last part until the checksum's thread has read the

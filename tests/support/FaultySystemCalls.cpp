@@ -2,6 +2,7 @@
 #include "tests/support/FaultySystemCalls.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -21,8 +22,19 @@ bool FaultySystemCalls::LookupFails(const char* path) {
     return true;
 }
 
+namespace {
+
+std::string PathOfDescriptor(int fd) {
+    char path[4096];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "?";
+}
+
+}  // namespace
+
 int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
     if (Interrupted("open")) return -1;
+    if ((flags & O_EXCL) != 0 && beforeExclusiveCreate) beforeExclusiveCreate(path);
     if ((flags & O_CREAT) != 0 && ++creates_ == failCreateNumber) {
         errno = createError;
         return -1;
@@ -69,6 +81,30 @@ ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) 
     return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
 }
 
+ssize_t FaultySystemCalls::Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    writeSizes.push_back(count);
+    if (++writes_ == failWriteNumber) {
+        errno = writeError;
+        return -1;
+    }
+    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Pwrite(fd, buffer, room, offset); });
+}
+
+int FaultySystemCalls::Fdatasync(int fd) {
+    flushes.push_back("fdatasync " + PathOfDescriptor(fd));
+    return SystemCalls::Fdatasync(fd);
+}
+
+int FaultySystemCalls::Fsync(int fd) {
+    flushes.push_back("fsync " + PathOfDescriptor(fd));
+    return SystemCalls::Fsync(fd);
+}
+
+int FaultySystemCalls::Syncfs(int fd) {
+    flushes.push_back("syncfs " + PathOfDescriptor(fd));
+    return SystemCalls::Syncfs(fd);
+}
+
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
     ++copyFileRangeCalls;
     return KernelCopy("copy_file_range", count, declineCopyFileRange ? EXDEV : 0,
@@ -110,12 +146,18 @@ int FaultySystemCalls::Fstat(int fd, struct stat* status) {
     return SystemCalls::Fstat(fd, status);
 }
 
+int FaultySystemCalls::WithReportedSize(const char* path, int result, struct stat* status) {
+    const auto reported = reportedSizes.find(path);
+    if (result == 0 && reported != reportedSizes.end()) status->st_size = reported->second;
+    return result;
+}
+
 int FaultySystemCalls::Stat(const char* path, struct stat* status) {
-    return LookupFails(path) ? -1 : SystemCalls::Stat(path, status);
+    return LookupFails(path) ? -1 : WithReportedSize(path, SystemCalls::Stat(path, status), status);
 }
 
 int FaultySystemCalls::Lstat(const char* path, struct stat* status) {
-    return LookupFails(path) ? -1 : SystemCalls::Lstat(path, status);
+    return LookupFails(path) ? -1 : WithReportedSize(path, SystemCalls::Lstat(path, status), status);
 }
 
 int FaultySystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names) {

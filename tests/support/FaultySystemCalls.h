@@ -44,6 +44,16 @@ public:
     // Looking up that exact path (stat or lstat) fails with that errno.
     std::map<std::string, int> lookupErrors;
     std::optional<int> readDirectoryError;
+    // Looking up that exact path (stat or lstat) reports this size: a part larger than any
+    // test folder could hold.
+    std::map<std::string, off_t> reportedSizes;
+    // Told the path of every file created with O_EXCL just before it is created: a test plants
+    // something there as another user of the folder could.
+    std::function<void(const std::string& path)> beforeExclusiveCreate;
+
+    // Every flush asked for, in order: "fdatasync PATH", "fsync PATH" or "syncfs PATH", the path as the
+    // descriptor leads to it then.
+    std::vector<std::string> flushes;
 
     std::vector<std::size_t> readSizes;
     std::vector<std::size_t> kernelCopySizes;
@@ -63,6 +73,10 @@ public:
     ssize_t Write(int fd, const void* buffer, std::size_t count) override;
     ssize_t CopyFileRange(int in, int out, std::size_t count) override;
     ssize_t SendFile(int out, int in, std::size_t count) override;
+    ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
+    int Fdatasync(int fd) override;
+    int Fsync(int fd) override;
+    int Syncfs(int fd) override;
     int Ftruncate(int fd, off_t length) override;
     int Fstat(int fd, struct stat* status) override;
     int Stat(const char* path, struct stat* status) override;
@@ -75,6 +89,7 @@ private:
     // True the first time a call of that kind is made with interruptOnce set; errno is EINTR.
     bool Interrupted(const char* call);
     bool LookupFails(const char* path);
+    int WithReportedSize(const char* path, int result, struct stat* status);
     // An in-kernel copy as `call` makes it, declined with `declinedWith` unless that is 0.
     ssize_t KernelCopy(const char* call, std::size_t count, int declinedWith,
                        const std::function<ssize_t(std::size_t)>& copy);
