@@ -29,23 +29,28 @@ std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
            std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
 }
 
-// The CRC-32 of the set's parts read in order, the progress moving as they are summed.
-std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
-                         MessageProcessor& messages) {
+struct PartsSum {
+    std::int64_t size = 0;
     std::uint32_t crc = kCrc32OfNothing;
-    std::int64_t before = 0;
+};
+
+// The bytes of the set's parts read in order and their CRC-32, the progress moving as they
+// are summed. A part that shrank since the set was checked counts with what it holds now.
+PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
+                    MessageProcessor& messages) {
+    PartsSum sum;
     std::string current = firstPart;
     for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
-        crc = Crc32OfFile(part, {0, size}, crc, [&](std::int64_t summed) {
-            progress.SetPosition(PercentDone(before + summed, total));
+        sum.crc = Crc32OfFile(part, {0, size}, sum.crc, [&](std::int64_t summed) {
+            progress.SetPosition(PercentDone(sum.size + summed, total));
             LetMessagesThrough(messages);
         });
-        before += size;
+        sum.size += size;
         part.Close();
     }
-    return crc;
+    return sum;
 }
 
 }  // namespace
@@ -58,8 +63,8 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
-    const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
-    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
+    const PartsSum sum = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    if (!MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }
 

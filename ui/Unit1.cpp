@@ -119,12 +119,12 @@ void TForm1::Button1Click() {
     BusyState busy(*this, QStringLiteral("Skarvel - разрезка файла"));
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
-    NoNotes notes;
+    KeptNotes notes;
     SplitFrontEnd frontEnd{*ProgressBar1, messages, *this, notes};
     const SplitRequest request{.source = gui::PathText(Edit1), .partSizeText = ComboBox1->currentText().toStdString()};
     const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
-    ShowReport(report);
+    ShowReport(report, notes);
     ProgressBar1->SetPosition(0);
 }
 
@@ -137,7 +137,7 @@ void TForm1::Button2Click() {
     const std::string firstPart = gui::PathText(Edit1);
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
-    NoNotes notes;
+    KeptNotes notes;
     JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes};
     const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
 
@@ -147,7 +147,7 @@ void TForm1::Button2Click() {
     // stopped leaves it empty.
     const bool ran = report.kind == ReportKind::Done || report.kind == ReportKind::Cancelled;
     ProgressBar1->SetPosition(ran ? ProgressBar1->Max() : 0);
-    ShowReport(report);
+    ShowReport(report, notes);
     ProgressBar1->SetPosition(0);
 }
 
@@ -170,12 +170,13 @@ void TForm1::ScaleProgressToParts(const std::string& firstPart) {
     ProgressBar1->SetMaximum(FileListBox1.Count() - (manifestListed ? 1 : 0));
 }
 
-// A declined or stopped command was the user's own choice: no box tells of it.
-void TForm1::ShowReport(const Report& report) {
+// A declined or stopped command was the user's own choice: no box tells of it. The command's
+// notes go below its text.
+void TForm1::ShowReport(const Report& report, const KeptNotes& notes) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
-    gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
+    gui::ShowMessageBox(this, QString::fromStdString(notes.Below(report.text)), icon);
 }
 
 void TForm1::Button3Click() {

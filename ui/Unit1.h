@@ -87,7 +87,7 @@ private:
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
-    void ShowReport(const Report& report);
+    void ShowReport(const Report& report, const KeptNotes& notes);
     void ShowSecondOptionsRow(bool shown);
     // Shows or hides the second options row and moves what lies below it, the window's
     // edge included.

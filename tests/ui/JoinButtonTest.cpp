@@ -91,9 +91,21 @@ TEST_F(JoinButtonTest, TheManifestChecksTheSetBeforeAndTheSumAfterAndIsNoPart) {
     responder.boxes.clear();
     responder.questionAnswers = {true};
     Controls(form).Button2->click();
-    EXPECT_EQ(responder.Texts(), QStringList{"Контрольная сумма собранного файла не совпадает!"});
+    EXPECT_EQ(responder.Texts(), QStringList{"Контрольная сумма собранного файла не совпадает!\n\n"
+                                             "Ожидалось: размер 20, CRC-32 638C0D29; "
+                                             "получено: размер 20, CRC-32 58E22DE1"});
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
     EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "0123456789abcdefghiJ");  // kept: the user decides
+
+    // Parts after the set's end are named below the completion text.
+    WriteFile(folder / "D/movie.002", "abcdefghij");
+    WriteFile(folder / "D/movie.003", "left over");
+    responder.boxes.clear();
+    responder.questionAnswers = {true};
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!\n\n"
+                                             "Части после конца набора не соединены: movie.003"});
+    std::filesystem::remove(folder / "D/movie.003");
 
     std::filesystem::remove(folder / "D/movie.002");
     std::filesystem::remove(folder / "D/movie.avi");
