@@ -27,7 +27,8 @@ private:
     std::vector<std::string> notes_;
 };
 
-// A script answers the replace questions beforehand, with --force.
+// A script answers a question beforehand, with an option: --force the replace questions,
+// --no-check the one before a join without the check of a manifest that cannot be used.
 class ForceOption final : public Confirmation {
 public:
     explicit ForceOption(bool force) : force_(force) {}

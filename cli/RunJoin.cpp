@@ -57,7 +57,8 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     JoinShown shown;
     ForceOption force(invocation.force);
     NotesOnStandardError notes;
-    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes};
+    ForceOption noCheck(invocation.noCheck);
+    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes, noCheck};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();

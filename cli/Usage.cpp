@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kUsageText =
     "Использование:\n"
     "  skarvel-cli split [-f] [-q] [--no-manifest] [-n N] FILE [SIZE]\n"
-    "  skarvel-cli join [-f] [-q] [--to DIR] FIRST_PART [EXT]\n"
+    "  skarvel-cli join [-f] [-q] [--no-check] [--to DIR] FIRST_PART [EXT]\n"
     "  skarvel-cli verify [-q] FIRST_PART\n"
     "  skarvel-cli -h | --help\n"
     "  skarvel-cli --version\n"
@@ -31,6 +31,8 @@ constexpr const char* kUsageText =
     "        контрольной суммы, если он есть, иначе с расширением avi. С файлом\n"
     "        контрольной суммы проверяет части до записи и CRC-32 после неё.\n"
     "      --to DIR      собранный файл в папку DIR\n"
+    "      --no-check    соединять без проверки, если файл контрольной суммы\n"
+    "                    есть, но не прочитан (иначе соединение не начинается)\n"
     "verify  проверяет части по файлу контрольной суммы, ничего не записывая.\n"
     "  -f, --force       заменять существующие части или собранный файл\n"
     "  -q, --quiet       без строки о завершении\n"

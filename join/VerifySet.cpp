@@ -58,7 +58,9 @@ PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t to
 Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
     TFileStream::OpenForReading(firstPart).Close();
-    const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
+    const ManifestBeside beside = LookUpManifestBeside(firstPart);
+    if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};
+    const std::optional<PartSetManifest>& manifest = beside.manifest;
     if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
     const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);

@@ -138,7 +138,7 @@ void TForm1::Button2Click() {
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
     KeptNotes notes;
-    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes};
+    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes, *this};
     const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
 
     busy.Leave();

@@ -72,7 +72,8 @@ private:
     NextDiskPrompt* SeveralDisksPrompt() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
-    // Confirmation: the questions before parts or a joined file are replaced.
+    // Confirmation: the questions before parts or a joined file are replaced, and before a
+    // join without the check of a manifest that cannot be used.
     bool Confirm(const std::string& question) override;
 
     void CreateControls();
