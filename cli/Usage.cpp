@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/ExitCodes.h"
+#include "cli/PrintableText.h"
 #include "version/Version.h"
 
 namespace skarvel::cli {
@@ -53,8 +54,8 @@ int ShowVersion() {
 }
 
 int ShowUsageError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName, what.c_str(),
-                 kProgramName);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
+                 PrintableText(what).c_str(), kProgramName);
     return kUsage;
 }
 

@@ -123,6 +123,33 @@ TEST_F(CliManifestTest, ARecordedHiddenNameNeverReplacesTheHiddenFile) {
     EXPECT_EQ(ReadFile(folder / "bashrc"), "evil");
 }
 
+// Control characters of a name from outside never reach the terminal: not in a question, an
+// error, verify's line or the completion line.
+TEST_F(CliManifestTest, ControlCharactersOfNamesFromOutsideShowAsQuestionMarks) {
+    const std::string recorded = "\x1b]0;PWNED\x07\xC2\x9Bx.bin";  // a window title, then a C1 CSI
+    const std::string shown = "?]0;PWNED??x.bin";
+    WriteFile(folder / "a.001", "evil");
+    WriteFile(folder / "a.crc", "filename=" + recorded + "\r\nsize=4\r\ncrc32=8DFB3152\r\n");
+    WriteFile(folder / recorded, "there before");
+
+    const ProgramResult declined = Cli({"join", "a.001"});
+    EXPECT_EQ(declined.exitCode, 1);
+    EXPECT_EQ(declined.err, "skarvel-cli: Файл " + shown + " уже существует. Заменить?\n");
+    EXPECT_EQ(ReadFile(folder / recorded), "there before");
+
+    const ProgramResult verified = Cli({"verify", "a.001"});
+    EXPECT_EQ(verified.out, "ok: " + shown + ", 4 байт, частей: 1, CRC-32 8DFB3152\n");
+
+    const ProgramResult joined = Cli({"join", "-f", "a.001"});
+    EXPECT_EQ(joined.out, "Операция по соединению файлов выполнена! Собранный файл: " + shown + "\n");
+
+    // A part's name, not even UTF-8, in an error.
+    const ProgramResult missing = Cli({"join", "b\xFF\x1b[2J.001", "avi"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err,
+              "skarvel-cli: Cannot open file \"" + (folder / "b??[2J.001") + "\". No such file or directory.\n");
+}
+
 TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {
     SplitMovie();
     const ProgramResult sound = Cli({"verify", "movie.001"});
