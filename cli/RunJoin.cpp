@@ -56,13 +56,14 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     const JoinRequest request = RequestOf(invocation);
     CommandLineOptions options(invocation.targetFolder.has_value());
     JoinShown shown;
-    TerminalQuestion question(invocation.force, signals);
+    TerminalQuestion replace(invocation.force, kReplaceWithForce, signals);
+    TerminalQuestion joinUnchecked(invocation.noCheck, kJoinWithoutCheck, signals);
     NotesOnStandardError notes;
-    JoinFrontEnd frontEnd{options, shown, shown, signals, question, notes};
+    JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();
-    return PrintReport(question.Explained(report), invocation.quiet, signals.Signal());
+    return PrintReport(joinUnchecked.Explained(replace.Explained(report)), invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

@@ -24,7 +24,7 @@ SplitRequest RequestOf(const Invocation& invocation) {
 int RunSplit(const Invocation& invocation, StopSignals& signals) {
     const SplitRequest request = RequestOf(invocation);
     PercentShown progress("Разрезка");
-    TerminalQuestion question(invocation.force, signals);
+    TerminalQuestion question(invocation.force, kReplaceWithForce, signals);
     NotesOnStandardError notes;
     SplitFrontEnd frontEnd{progress, signals, question, notes};
     const Report report = RunSplitCommand(request, frontEnd);

@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/PrintableText.h"
 #include "cli/Usage.h"
 
 namespace skarvel::cli {
 namespace {
-
-constexpr const char* kForceReplacesText = " (заменить: -f)";
 
 // One line from standard input, without its end; nothing at its end or when a stop signal
 // comes first, for the user may end the program instead of answering.
@@ -36,13 +35,18 @@ std::optional<std::string> ReadAnswer(const StopSignals& signals) {
 
 }  // namespace
 
-TerminalQuestion::TerminalQuestion(bool force, const StopSignals& signals) : force_(force), signals_(signals) {}
+TerminalQuestion::TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals)
+    : answeredByOption_(answeredByOption), howToAnswerYes_(howToAnswerYes), signals_(signals) {}
 
 bool TerminalQuestion::Confirm(const std::string& question) {
-    if (force_) return true;
-    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) return false;
+    if (answeredByOption_) return true;
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+        refusedWithoutTerminal_ = true;
+        return false;
+    }
     askedOnTerminal_ = true;
-    std::fprintf(stderr, "%s: %s (д/н) ", kProgramName, question.c_str());
+    // The question names files from outside: no control character of theirs reaches the terminal.
+    std::fprintf(stderr, "%s: %s (д/н) ", kProgramName, PrintableText(question).c_str());
     std::fflush(stderr);
     const std::optional<std::string> answer = ReadAnswer(signals_);
     if (!answer) {
@@ -57,7 +61,8 @@ Report TerminalQuestion::Explained(const Report& report) const {
     if (report.kind != ReportKind::Declined) return report;
     if (stoppedWhileAsking_) return {ReportKind::Stopped, kStoppedText};
     if (askedOnTerminal_) return {ReportKind::Declined, ""};
-    return {ReportKind::Declined, report.text + kForceReplacesText};
+    if (!refusedWithoutTerminal_) return report;
+    return {ReportKind::Declined, report.text + " (" + howToAnswerYes_ + ")"};
 }
 
 bool IsYes(const std::string& answer) {

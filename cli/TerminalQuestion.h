@@ -9,24 +9,32 @@
 
 namespace skarvel::cli {
 
-// The replace questions. --force answers yes beforehand; on a terminal (standard input and
-// standard error both one) the question is asked and waits, as `cp -i` does: an answer that
-// begins with д or y (either case) is yes, anything else no. Without a terminal nobody can
-// answer, and the answer is no.
+inline constexpr const char* kReplaceWithForce = "заменить: -f";
+inline constexpr const char* kJoinWithoutCheck = "соединить без проверки: --no-check";
+
+// A command's question. Its option (--force, --no-check) answers yes beforehand; on a
+// terminal (standard input and standard error both one) the question is asked and waits, as
+// `cp -i` does: an answer that begins with д or y (either case) is yes, anything else no.
+// Without a terminal nobody can answer, and the answer is no.
 class TerminalQuestion final : public Confirmation {
 public:
-    TerminalQuestion(bool force, const StopSignals& signals);
+    // `howToAnswerYes` names the option that answers yes, as a refusal without a terminal
+    // tells it: kReplaceWithForce, kJoinWithoutCheck.
+    TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals);
     bool Confirm(const std::string& question) override;
 
-    // The command's report as the command line tells it: a refusal the user gave on the
-    // terminal needs no more words, one made for want of a terminal says how to replace; a
-    // signal during the question stopped the command.
+    // The command's report as the command line tells it, when this question ended it: a
+    // refusal the user gave on the terminal needs no more words, one made for want of a
+    // terminal names the option that answers yes; a signal during the question stopped the
+    // command. Any other report is left as it is.
     Report Explained(const Report& report) const;
 
 private:
-    bool force_;
+    bool answeredByOption_;
+    const char* howToAnswerYes_;
     const StopSignals& signals_;
     bool askedOnTerminal_ = false;
+    bool refusedWithoutTerminal_ = false;
     bool stoppedWhileAsking_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/ExitCodes.h"
+#include "cli/PrintableText.h"
 #include "version/Version.h"
 
 namespace skarvel::cli {
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kUsageText =
     "Использование:\n"
     "  skarvel-cli split [-f] [-q] [--no-manifest] [-n N] FILE [SIZE]\n"
-    "  skarvel-cli join [-f] [-q] [--to DIR] FIRST_PART [EXT]\n"
+    "  skarvel-cli join [-f] [-q] [--no-check] [--to DIR] FIRST_PART [EXT]\n"
     "  skarvel-cli verify [-q] FIRST_PART\n"
     "  skarvel-cli -h | --help\n"
     "  skarvel-cli --version\n"
@@ -32,6 +33,8 @@ constexpr const char* kUsageText =
     "        контрольной суммы, если он есть, иначе с расширением avi. С файлом\n"
     "        контрольной суммы проверяет части до записи и CRC-32 после неё.\n"
     "      --to DIR      собранный файл в папку DIR\n"
+    "      --no-check    соединять без проверки, если файл контрольной суммы\n"
+    "                    есть, но не прочитан (иначе соединение не начинается)\n"
     "verify  проверяет части по файлу контрольной суммы, ничего не записывая.\n"
     "  -f, --force       заменять существующие части или собранный файл не спрашивая;\n"
     "                    без -f спрашивает на терминале (д/y — да), без терминала\n"
@@ -54,8 +57,8 @@ int ShowVersion() {
 }
 
 int ShowUsageError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName, what.c_str(),
-                 kProgramName);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
+                 PrintableText(what).c_str(), kProgramName);
     return kUsage;
 }
 

@@ -33,6 +33,7 @@ expect() {
 
 expect "split join verify"        skarvel-cli ""
 expect "--no-manifest"            skarvel-cli split movie.avi --no
+expect "--no-check"               skarvel-cli join disk/movie.001 --no
 expect "1.4Мб. 1.4Гб."            skarvel-cli split -q movie.avi 1.4
 expect ""                         skarvel-cli split -n 4 movie.avi ""
 expect "disk/movie.001 disk/parts" skarvel-cli join disk/

@@ -10,6 +10,10 @@ std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return "Файл " + FileNameComponent(joinedPath) + " уже существует. Заменить?";
 }
 
+std::string JoinDoneNamingText(const std::string& joinedPath) {
+    return std::string(kJoinDoneText) + " Собранный файл: " + joinedPath;
+}
+
 std::string PartMissingText(const std::string& partName) { return "Не найдена часть файла: " + partName + "!"; }
 
 std::string PartDoesNotFitText(const std::string& partName) {
@@ -30,9 +34,24 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     return {ReportKind::Warning, kJoinedNameIsAPartText};
 }
 
+namespace {
+
+std::string ManifestNotReadText(const std::string& manifestPath, const std::string& reason) {
+    return "Файл контрольной суммы " + FileNameComponent(manifestPath) + " не прочитан (" + reason + ")";
+}
+
+}  // namespace
+
+std::string JoinUncheckedQuestion(const std::string& manifestPath, const std::string& reason) {
+    return ManifestNotReadText(manifestPath, reason) + ". Соединить без проверки?";
+}
+
+std::string ManifestUnusableText(const std::string& manifestPath, const std::string& reason) {
+    return ManifestNotReadText(manifestPath, reason) + "!";
+}
+
 std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason) {
-    return "Файл контрольной суммы " + FileNameComponent(manifestPath) + " не прочитан (" + reason +
-           "); соединение без проверки";
+    return ManifestNotReadText(manifestPath, reason) + "; соединение без проверки";
 }
 
 std::string LeftoverPartsText(const std::string& partNames) {

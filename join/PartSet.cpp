@@ -13,6 +13,7 @@
 #include "parts/Wildcard.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSizeQuery.h"
+#include "platform/FileStream.h"
 #include "platform/Paths.h"
 #include "platform/SmallFile.h"
 #include "platform/SystemCalls.h"
@@ -33,6 +34,19 @@ private:
     std::string current_;
     int number_ = 1;
 };
+
+// Why what lies at a manifest's name cannot be one, judged before it is opened; empty when it
+// may be read, or when nothing is there.
+std::string UnfitAsManifest(const std::string& path) {
+    struct stat status {};
+    if (Sys().Lstat(path.c_str(), &status) != 0) return errno == ENOENT ? std::string() : SystemErrorText(errno);
+    if (Sys().Stat(path.c_str(), &status) != 0) return SystemErrorText(errno);
+    if (S_ISDIR(status.st_mode)) return SystemErrorText(EISDIR);
+    if (!S_ISREG(status.st_mode)) return kNotARegularFileText;
+    if (status.st_size == 0) return kManifestEmpty;
+    if (status.st_size > static_cast<std::int64_t>(kLargestManifest)) return SystemErrorText(EFBIG);
+    return {};
+}
 
 }  // namespace
 
@@ -73,18 +87,23 @@ bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::ui
     return false;
 }
 
-std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
-    const std::string path = ManifestName(part);
-    if (!FindFirstEntry(path)) return std::nullopt;
+ManifestBeside LookUpManifestBeside(const std::string& part) {
+    ManifestBeside beside{ManifestName(part), std::nullopt, {}};
+    beside.unusable = UnfitAsManifest(beside.path);
+    if (!beside.unusable.empty() || !EntryExists(beside.path)) return beside;
     try {
-        if (std::optional<PartSetManifest> manifest = ParseManifest(ReadSmallFile(path, kLargestManifest))) {
-            return manifest;
-        }
-        notes.Note(ManifestUnreadableText(path, kManifestContentsWrong));
+        beside.manifest = ParseManifest(ReadSmallFile(beside.path, kLargestManifest));
+        if (!beside.manifest) beside.unusable = kManifestContentsWrong;
     } catch (const Exception& error) {
-        notes.Note(ManifestUnreadableText(path, error.Message()));
+        beside.unusable = error.Message();
     }
-    return std::nullopt;
+    return beside;
+}
+
+std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
+    const ManifestBeside beside = LookUpManifestBeside(part);
+    if (!beside.unusable.empty()) notes.Note(ManifestUnreadableText(beside.path, beside.unusable));
+    return beside.manifest;
 }
 
 std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes) {

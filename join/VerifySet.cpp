@@ -19,26 +19,24 @@ std::string NoManifestText(const std::string& firstPart) {
     return "Не найден файл контрольной суммы " + FileNameComponent(ManifestName(firstPart)) + "!";
 }
 
-// The recorded name is outside input: no control character of it reaches a terminal.
-std::string Printable(std::string name) {
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return name;
-}
-
 std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
-    return "ok: " + Printable(manifest.fileName) + ", " + std::to_string(manifest.size) + " байт, частей: " +
+    return "ok: " + manifest.fileName + ", " + std::to_string(manifest.size) + " байт, частей: " +
            std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
 }
 
-// The CRC-32 of the set's parts read in order, the progress moving as they are summed. One
-// buffer serves every part: a set of many small parts costs what its bytes cost.
-std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
-                         MessageProcessor& messages) {
+struct PartsSum {
+    std::int64_t size = 0;
+    std::uint32_t crc = kCrc32OfNothing;
+};
+
+// The bytes of the set's parts read in order and their CRC-32, the progress moving as they
+// are summed. One buffer serves every part: a set of many small parts costs what its bytes
+// cost. A part that shrank since the set was checked counts with what it holds now.
+PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
+                    MessageProcessor& messages) {
     using Clock = std::chrono::steady_clock;
     ChunkSummer summer(kCrc32OfNothing);
-    std::int64_t before = 0;
+    PartsSum sum;
     auto lastReport = Clock::now();
     std::string current = firstPart;
     for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
@@ -47,18 +45,19 @@ std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64
         for (std::int64_t offset = 0; offset < size;) {
             offset += summer.SumChunk(part, offset, size);
             if (Clock::now() - lastReport < kSummingProgressInterval) continue;
-            progress.SetPosition(PercentDone(before + offset, total));
+            progress.SetPosition(PercentDone(sum.size + offset, total));
             LetMessagesThrough(messages);
             lastReport = Clock::now();
         }
-        before += size;
+        sum.size += size;
         part.Close();
         // Each part's end is a step of the bar, as in the join.
-        progress.SetPosition(PercentDone(before, total));
+        progress.SetPosition(PercentDone(sum.size, total));
         LetMessagesThrough(messages);
         lastReport = Clock::now();
     }
-    return summer.Crc();
+    sum.crc = summer.Crc();
+    return sum;
 }
 
 }  // namespace
@@ -66,18 +65,20 @@ std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64
 Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
     TFileStream::OpenForReading(firstPart).Close();
-    const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
+    const ManifestBeside beside = LookUpManifestBeside(firstPart);
+    if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};
+    const std::optional<PartSetManifest>& manifest = beside.manifest;
     if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
     const PartSetCheck check = CheckPartSet(firstPart, *manifest);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
-    std::uint32_t crc = 0;
+    PartsSum sum;
     try {
-        crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+        sum = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
     } catch (const OperationStopped&) {
         return {ReportKind::Stopped, kStoppedText};
     }
-    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
+    if (!MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }
 

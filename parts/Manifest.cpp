@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parts/Manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -128,8 +129,9 @@ std::optional<PartSetManifest> ParseManifest(std::string_view text) {
 
 std::optional<std::string> UsableFileName(std::string_view recorded) {
     const std::size_t backslash = recorded.rfind('\\');
-    const std::string_view name = backslash == std::string_view::npos ? recorded : recorded.substr(backslash + 1);
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    std::string_view name = backslash == std::string_view::npos ? recorded : recorded.substr(backslash + 1);
+    name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+    if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) return std::nullopt;
     return std::string(name);
 }

@@ -47,8 +47,9 @@ std::optional<PartSetManifest> ParseManifest(std::string_view text);
 
 // The recorded name as a name for a file in the joiner's folder, or nothing when it cannot be
 // one. The name comes from outside (another tool, maybe a hostile one), so only its last
-// component counts: the text after its last backslash, as written on Windows. Then an empty
-// name, ".", "..", or one holding "/" or a NUL byte gives nothing.
+// component counts: the text after its last backslash, as written on Windows. Nor may it land
+// hidden (".bashrc", "..profile"): its leading full stops go, so ".bashrc" gives "bashrc". A
+// name of nothing but full stops, an empty one, or one holding "/" or a NUL byte gives nothing.
 std::optional<std::string> UsableFileName(std::string_view recorded);
 
 }  // namespace skarvel

@@ -49,12 +49,13 @@ void CommitWhileAnswering(TFileStream& part, MessageProcessor& messages) {
     StopWhenAsked(messages);
 }
 
-// Whether a part of this split would write over something. A part name that is the source
-// itself is no part to replace: creating it is refused.
+// Whether a part of this split would write over something: the exact part names, as a source
+// name with "*" or "?" would otherwise find the parts of another set. A part name that is the
+// source itself is no part to replace: creating it is refused.
 bool AnyPartExists(const TFileStream& source, std::int64_t partCount) {
     for (std::int64_t k = 1; k <= partCount; ++k) {
         const std::string part = PartName(source.Path(), k);
-        if (FindFirstEntry(part) && IdentityOf(part) != source.Identity()) return true;
+        if (EntryExists(part) && IdentityOf(part) != source.Identity()) return true;
     }
     return false;
 }

@@ -135,12 +135,12 @@ void TForm1::Button1Click() {
     BusyState busy(*this, QStringLiteral("Skarvel - разрезка файла"));
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
-    NoNotes notes;
+    KeptNotes notes;
     SplitFrontEnd frontEnd{*ProgressBar1, messages, *this, notes};
     const SplitRequest request{.source = gui::PathText(Edit1), .partSizeText = ComboBox1->currentText().toStdString()};
     const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
-    ShowReport(report);
+    ShowReport(report, notes);
     ProgressBar1->SetPosition(0);
 }
 
@@ -153,8 +153,8 @@ void TForm1::Button2Click() {
     const std::string firstPart = gui::PathText(Edit1);
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
-    NoNotes notes;
-    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes};
+    KeptNotes notes;
+    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes, *this};
     const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
 
     busy.Leave();
@@ -163,7 +163,7 @@ void TForm1::Button2Click() {
     // stopped leaves it empty.
     const bool ran = report.kind == ReportKind::Done || report.kind == ReportKind::Cancelled;
     ProgressBar1->SetPosition(ran ? ProgressBar1->Max() : 0);
-    ShowReport(report);
+    ShowReport(report, notes);
     ProgressBar1->SetPosition(0);
 }
 
@@ -186,15 +186,17 @@ void TForm1::ScaleProgressToParts(const std::string& firstPart) {
     ProgressBar1->SetMaximum(FileListBox1.Count() - (manifestListed ? 1 : 0));
 }
 
-// A declined or stopped command was the user's own choice: no box tells of it.
-void TForm1::ShowReport(const Report& report) {
+// A declined or stopped command was the user's own choice: no box tells of it. The command's
+// notes go below its text.
+void TForm1::ShowReport(const Report& report, const KeptNotes& notes) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
+    const QString text = QString::fromStdString(notes.Below(report.text));
     // A long command's end is also told on the desktop when the user is elsewhere; so is
     // its error (BusyState).
-    if (gui::EndsUnseen(commandTime_.elapsed(), isActiveWindow())) gui::NotifyDesktop(QString::fromStdString(report.text));
-    gui::ShowMessageBox(this, QString::fromStdString(report.text), icon);
+    if (gui::EndsUnseen(commandTime_.elapsed(), isActiveWindow())) gui::NotifyDesktop(text);
+    gui::ShowMessageBox(this, text, icon);
 }
 
 void TForm1::Button3Click() {

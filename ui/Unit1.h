@@ -74,7 +74,8 @@ private:
     NextDiskPrompt* SeveralDisksPrompt() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
-    // Confirmation: the questions before parts or a joined file are replaced.
+    // Confirmation: the questions before parts or a joined file are replaced, and before a
+    // join without the check of a manifest that cannot be used.
     bool Confirm(const std::string& question) override;
 
     void CreateControls();
@@ -91,7 +92,7 @@ private:
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
-    void ShowReport(const Report& report);
+    void ShowReport(const Report& report, const KeptNotes& notes);
     void ShowSecondOptionsRow(bool shown);
     // Shows or hides the second options row and moves what lies below it, the window's
     // edge included.

@@ -112,6 +112,20 @@ TEST_F(CliTerminalJoinTest, TheJoinAsksBeforeReplacingTheJoinedFile) {
     EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
 }
 
+// The question about an unusable manifest is asked too, and the name in it, from outside,
+// reaches the terminal with its control characters shown as "?".
+TEST_F(CliTerminalJoinTest, TheUncheckedJoinIsAskedWithTheNameMadePrintable) {
+    const std::string part = "\x1b]0;PWNED\x07.001";
+    WriteFile(folder / part, "part");
+    WriteFile(folder / "\x1b]0;PWNED\x07.crc", "");
+    const TerminalRun run = RunOnTerminal(CommandLine({"join", part}), folder.Path(), "y\n");
+    EXPECT_NE(run.terminal.find("?]0;PWNED?.crc не прочитан"), std::string::npos) << run.terminal;
+    // The progress line's own erase sequence is the only escape the terminal gets.
+    EXPECT_EQ(run.terminal.find("\x1b]"), std::string::npos) << ::testing::PrintToString(run.terminal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "\x1b]0;PWNED\x07.avi"), "part");
+}
+
 TEST_F(CliTerminalJoinTest, ASignalDuringTheQuestionStopsTheCommand) {
     WriteFile(folder / "a.001", "part");
     WriteFile(folder / "a.avi", "old");

@@ -50,7 +50,7 @@ TEST_F(JoinEngineTest, TheBarMovesInsideAPartAndStandsOnTheNextNumberAtItsEnd) {
     for (const char* part : {"a.001", "a.002", "a.003"}) testing::WriteSparseFile(folder / part, 3 << 20);
     testing::RecordingMoves moves;
     JoinFrontEnd frontEnd{scripted.options, moves,           scripted.sizeIndicator,
-                          scripted.messages, scripted.replaceJoined, scripted.notes};
+                          scripted.messages, scripted.replaceJoined, scripted.notes, scripted.joinUnchecked};
     ASSERT_EQ(Join(folder / "a.001", folder / "a.avi", "", frontEnd).outcome, JoinOutcome::Done);
     EXPECT_EQ(testing::CheckedPositions(moves.moves, 2), (std::vector<double>{2, 3, 4}));
 }

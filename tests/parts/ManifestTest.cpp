@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsableNameRow{"DotDot", "..", std::nullopt},
         UsableNameRow{"DotDotAfterBackslash", "films\\..", std::nullopt},
         UsableNameRow{"TrailingBackslash", "C:\\films\\", std::nullopt},
-        UsableNameRow{"Nul", "movie\0.avi"s, std::nullopt}),
+        UsableNameRow{"Nul", "movie\0.avi"s, std::nullopt},
+        UsableNameRow{"HiddenLosesItsFullStop", ".bashrc", "bashrc"},
+        UsableNameRow{"HiddenAfterBackslash", "C:\\home\\..profile", "profile"},
+        UsableNameRow{"OnlyFullStops", "...", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

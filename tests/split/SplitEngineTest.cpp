@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,27 @@ TEST_F(SplitEngineTest, ExistingPartsAreReplacedOnlyWhenTheUserSaysSo) {
     std::filesystem::remove_all(folder / "movie.003");
     EXPECT_EQ(SplitMovie("x", 1024), SplitOutcome::Done);
     EXPECT_TRUE(replaceParts.questions.empty());
+}
+
+// A wildcard in the source's name is a character of the name: only parts of exactly that name
+// are asked about, and another set whose names it would match is left alone.
+TEST_F(SplitEngineTest, AWildcardInTheSourceNameAsksOnlyAboutItsOwnParts) {
+    struct Row {
+        const char* source;
+        const char* otherSetsPart;
+    };
+    for (const Row row : {Row{"a?.bin", "ab.001"}, Row{"*.bin", "x.001"}, Row{"m*e.bin", "movie.001"}}) {
+        SCOPED_TRACE(row.source);
+        TempFolder here;
+        WriteFile(here / row.otherSetsPart, "another set");
+        WriteFile(here / row.source, "abc");
+        replaceParts.questions.clear();
+        replaceParts.answers = {false};
+        EXPECT_EQ(Split(here / row.source, 2, frontEnd), SplitOutcome::Done);
+        EXPECT_TRUE(replaceParts.questions.empty());
+        EXPECT_EQ(ReadFile(here / row.otherSetsPart), "another set");
+        EXPECT_EQ(ReadFile(here / (std::string(row.source, std::strlen(row.source) - 3) + "001")), "ab");
+    }
 }
 
 TEST_F(SplitEngineTest, AStopRemovesThePartsOfThisRunOnly) {

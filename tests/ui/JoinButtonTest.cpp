@@ -16,6 +16,7 @@
 #include "gui/TProgressBar.h"
 #include "gui/WindowLook.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/UnusableManifests.h"
 
 namespace skarvel::ui {
 namespace {
@@ -91,9 +92,21 @@ TEST_F(JoinButtonTest, TheManifestChecksTheSetBeforeAndTheSumAfterAndIsNoPart) {
     responder.boxes.clear();
     responder.questionAnswers = {true};
     Controls(form).Button2->click();
-    EXPECT_EQ(responder.Texts(), QStringList{"Контрольная сумма собранного файла не совпадает!"});
+    EXPECT_EQ(responder.Texts(), QStringList{"Контрольная сумма собранного файла не совпадает!\n\n"
+                                             "Ожидалось: размер 20, CRC-32 638C0D29; "
+                                             "получено: размер 20, CRC-32 58E22DE1"});
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
     EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "0123456789abcdefghiJ");  // kept: the user decides
+
+    // Parts after the set's end are named below the completion text.
+    WriteFile(folder / "D/movie.002", "abcdefghij");
+    WriteFile(folder / "D/movie.003", "left over");
+    responder.boxes.clear();
+    responder.questionAnswers = {true};
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!\n\n"
+                                             "Части после конца набора не соединены: movie.003"});
+    std::filesystem::remove(folder / "D/movie.003");
 
     std::filesystem::remove(folder / "D/movie.002");
     std::filesystem::remove(folder / "D/movie.avi");
@@ -266,6 +279,37 @@ TEST_F(JoinButtonTest, AFolderThatCannotBeEnteredIsTheInputOutputError) {
     EXPECT_EQ(responder.Texts(), QStringList{"File not found."});
     EXPECT_TRUE(WindowRestored(form));
 }
+
+// A manifest that is there but cannot be used: the window asks before anything is written;
+// Нет ends the command with nothing written and no box, Да joins without the check.
+class UnusableManifestWindowTest : public ::testing::TestWithParam<testing::UnusableManifest>,
+                                   protected testing::MainWindowFixture {};
+
+TEST_P(UnusableManifestWindowTest, AsksBeforeJoiningWithoutTheCheck) {
+    WriteFile(folder / "a.001", "one");
+    WriteFile(folder / "a.002", "two");
+    GetParam().make(folder / "a.crc");
+    TForm1& form = Start(QString::fromStdString(folder / "a.001"));
+    const QString question = QStringLiteral("Файл контрольной суммы a.crc не прочитан (") + GetParam().reason +
+                             QStringLiteral("). Соединить без проверки?");
+
+    responder.questionAnswers = {false};
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{question});
+    EXPECT_EQ(responder.questions[0].owner, &form);
+    EXPECT_TRUE(responder.boxes.empty());
+    EXPECT_FALSE(Exists(folder / "a.avi"));
+
+    responder.questions.clear();
+    responder.questionAnswers = {true};
+    Controls(form).Button2->click();
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{question});
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "onetwo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnusableManifestWindowTest, ::testing::ValuesIn(testing::UnusableManifests()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace skarvel::ui

@@ -15,6 +15,7 @@
 #include "gui/WindowLook.h"
 #include "parts/Manifest.h"
 #include "split/PartSize.h"
+#include "split/SplitOutcome.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -85,6 +86,17 @@ TEST_F(SplitButtonTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(10000000, 10000000));
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
     EXPECT_TRUE(ReadFile(folder / "movie.crc").starts_with("filename=movie.avi\r\nsize=25000000\r\ncrc32="));
+}
+
+// A source whose manifest would take its own name: the box tells, below its text, that the
+// manifest was not written.
+TEST_F(SplitButtonTest, TheSplitsNotesStandBelowItsText) {
+    WriteFile(folder / "movie.crc", "a file that ends in .crc");
+    TForm1& form = Start(QString::fromStdString(folder / "movie.crc"));
+    Controls(form).Button1->click();
+    EXPECT_EQ(responder.Texts(), QStringList{QString::fromStdString(std::string(kSplitDoneText) + "\n\n" +
+                                                                    ManifestNotWrittenText(folder / "movie.crc", kManifestIsAnInputText))});
+    EXPECT_EQ(ReadFile(folder / "movie.crc"), "a file that ends in .crc");
 }
 
 TEST_F(SplitButtonTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) {
