@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/EndingSignals.h"
 #include "gui/TApplication.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     skarvel::ui::TForm1 form1(firstArgument);
     skarvel::ui::TForm2 form2(&form1);
     form1.SetForm2(&form2);
+    skarvel::gui::EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &skarvel::gui::EndingSignals::Arrived, &application,
+                     [] { skarvel::gui::StopAndEnd(); });
     form1.show();
-    return application.Run();
+    const int status = application.Run();
+    endingSignals.EndBySignal();
+    return status;
 }

@@ -9,7 +9,7 @@
 namespace skarvel::cli {
 namespace {
 
-enum LongOnly : int { kNoManifest = 1000, kTo, kVersion };
+enum LongOnly : int { kNoManifest = 1000, kNoCheck, kTo, kVersion };
 
 struct CommandSyntax {
     const char* shortOptions;   // with a leading ":" so that a missing argument is told apart
@@ -31,7 +31,12 @@ const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
            {kHelp, kForce, kQuiet, {"parts", required_argument, nullptr, 'n'},
             {"no-manifest", no_argument, nullptr, kNoManifest}, kEnd},
            1, 2}}},
-        {"join", {Command::Join, {":hfq", {kHelp, kForce, kQuiet, {"to", required_argument, nullptr, kTo}, kEnd}, 1, 2}}},
+        {"join",
+         {Command::Join,
+          {":hfq",
+           {kHelp, kForce, kQuiet, {"to", required_argument, nullptr, kTo},
+            {"no-check", no_argument, nullptr, kNoCheck}, kEnd},
+           1, 2}}},
         {"verify", {Command::Verify, {":hq", {kHelp, kQuiet, kEnd}, 1, 1}}},
     };
     return commands;
@@ -62,6 +67,7 @@ std::variant<Invocation, UsageError> ParseCommand(Command command, const Command
             case 'q': invocation.quiet = true; break;
             case 'n': invocation.parts = optarg; break;
             case kNoManifest: invocation.noManifest = true; break;
+            case kNoCheck: invocation.noCheck = true; break;
             case kTo:
                 if (invocation.targetFolder) return UsageError{"option '--to' given more than once"};
                 if (*optarg == '\0') return UsageError{"option '--to' needs a folder"};

@@ -17,6 +17,7 @@ struct Invocation {
     bool force = false;       // -f, --force: replace existing parts or joined file
     bool quiet = false;       // -q, --quiet: no completion line
     bool noManifest = false;  // --no-manifest
+    bool noCheck = false;     // --no-check: join although the manifest cannot be used
     std::optional<std::string> parts{};         // -n, --parts N, as typed
     std::optional<std::string> targetFolder{};  // --to DIR
     std::vector<std::string> operands{};

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frontend/CommandNotes.h"
-#include "frontend/Confirmation.h"
 
 namespace skarvel::cli {
 
@@ -25,16 +24,6 @@ public:
 
 private:
     std::vector<std::string> notes_;
-};
-
-// A script answers the replace questions beforehand, with --force.
-class ForceOption final : public Confirmation {
-public:
-    explicit ForceOption(bool force) : force_(force) {}
-    bool Confirm(const std::string&) override { return force_; }
-
-private:
-    bool force_;
 };
 
 }  // namespace skarvel::cli

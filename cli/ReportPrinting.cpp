@@ -5,11 +5,14 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/PrintableText.h"
 #include "cli/Usage.h"
 
 namespace skarvel::cli {
 
-void PrintProblem(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str()); }
+void PrintProblem(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, PrintableText(text).c_str());
+}
 
 void NotesOnStandardError::Print() const {
     for (const std::string& note : notes_) PrintProblem(note);
@@ -18,7 +21,7 @@ void NotesOnStandardError::Print() const {
 int PrintReport(const Report& report, bool quiet, int stopSignal) {
     switch (report.kind) {
         case ReportKind::Done:
-            if (!quiet) std::puts(report.text.c_str());
+            if (!quiet) std::puts(PrintableText(report.text).c_str());
             return kSucceeded;
         case ReportKind::Stopped:
             PrintProblem(report.text);
@@ -28,7 +31,7 @@ int PrintReport(const Report& report, bool quiet, int stopSignal) {
         case ReportKind::Declined:
             break;
     }
-    PrintProblem(report.text);
+    if (!report.text.empty()) PrintProblem(report.text);
     return kRefused;
 }
 

@@ -7,11 +7,11 @@
 
 namespace skarvel::cli {
 
-// One line on standard error, after the program's name.
+// One line on standard error, after the program's name, its control characters shown as "?".
 void PrintProblem(const std::string& text);
 
 // Prints what the command tells: the completion on standard output (none when `quiet`),
-// anything else on standard error. Returns the exit code of its kind; a stopped command's is
+// anything else on standard error; control characters show as "?". Returns the exit code of its kind; a stopped command's is
 // that of the signal that stopped it.
 int PrintReport(const Report& report, bool quiet, int stopSignal);
 

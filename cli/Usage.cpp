@@ -5,6 +5,7 @@
 
 #include "base/Translation.h"
 #include "cli/ExitCodes.h"
+#include "cli/PrintableText.h"
 #include "version/Version.h"
 
 namespace skarvel::cli {
@@ -14,13 +15,14 @@ namespace {
 constexpr const char* kUsageText = N_(
     "Использование:\n"
     "  skarvel-cli split [-f] [-q] [--no-manifest] [-n N] FILE [SIZE]\n"
-    "  skarvel-cli join [-f] [-q] [--to DIR] FIRST_PART [EXT]\n"
+    "  skarvel-cli join [-f] [-q] [--no-check] [--to DIR] FIRST_PART [EXT]\n"
     "  skarvel-cli verify [-q] FIRST_PART\n"
     "  skarvel-cli -h | --help\n"
     "  skarvel-cli --version\n"
     "\n"
-    "split   разрезает FILE на части FILE.001, FILE.002, ... рядом с ним и пишет после\n"
-    "        них файл контрольной суммы FILE.crc (имя, размер и CRC-32 исходного файла).\n"
+    "split   разрезает FILE на части рядом с ним, с номером вместо расширения:\n"
+    "        из movie.avi — movie.001, movie.002, ..., и пишет после них файл\n"
+    "        контрольной суммы movie.crc (имя, размер и CRC-32 исходного файла).\n"
     "        SIZE: 640Кб., 1.4Мб., 10Мб., 100Мб., 185Мб., 640Мб., 700Мб., 800Мб.,\n"
     "        1.4Гб., 3.0Гб., 4.7Гб., число килобайт по 1024 байта или число байт с\n"
     "        K, M, G, T (по 1024), KB, MB, GB, TB (по 1000), KiB, MiB, GiB, TiB;\n"
@@ -32,8 +34,12 @@ constexpr const char* kUsageText = N_(
     "        контрольной суммы, если он есть, иначе с расширением avi. С файлом\n"
     "        контрольной суммы проверяет части до записи и CRC-32 после неё.\n"
     "      --to DIR      собранный файл в папку DIR\n"
+    "      --no-check    соединять без проверки, если файл контрольной суммы\n"
+    "                    есть, но не прочитан (иначе соединение не начинается)\n"
     "verify  проверяет части по файлу контрольной суммы, ничего не записывая.\n"
-    "  -f, --force       заменять существующие части или собранный файл\n"
+    "  -f, --force       заменять существующие части или собранный файл не спрашивая;\n"
+    "                    без -f спрашивает на терминале (д/y — да), без терминала\n"
+    "                    не заменяет\n"
     "  -q, --quiet       без строки о завершении\n"
     "\n"
     "Коды выхода: 0 готово, 1 предупреждение, 2 ошибка файла или числа, 64 неверный\n"
@@ -52,8 +58,8 @@ int ShowVersion() {
 }
 
 int ShowUsageError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName, what.c_str(),
-                 kProgramName);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
+                 PrintableText(what).c_str(), kProgramName);
     return kUsage;
 }
 

@@ -33,6 +33,7 @@ expect() {
 
 expect "split join verify"        skarvel-cli ""
 expect "--no-manifest"            skarvel-cli split movie.avi --no
+expect "--no-check"               skarvel-cli join disk/movie.001 --no
 expect "1.4Мб. 1.4Гб. 1.4MB. 1.4GB." skarvel-cli split -q movie.avi 1.4
 expect "10MB."                    skarvel-cli split movie.avi 10M
 expect ""                         skarvel-cli split -n 4 movie.avi ""

@@ -19,6 +19,10 @@ public:
     virtual ~ProgressIndicator() = default;
     virtual void SetMaximum(int maximum) = 0;
     virtual void SetPosition(int position) = 0;
+    // How far the work has come between the position set last and the next one, on the
+    // same scale (2.5: half way from 2 to 3), told while a long step runs; only shown: the
+    // next SetPosition is where the bar stands. A front end may leave it unseen.
+    virtual void ShowPartway(double position) { (void)position; }
 };
 
 }  // namespace skarvel

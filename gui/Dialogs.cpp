@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "base/Translation.h"
 #include "gui/Dialogs.h"
 
 #include <QDir>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "base/Translation.h"
 #include "gui/PathText.h"
 #include "gui/TApplication.h"
 #include "platform/Paths.h"

@@ -53,7 +53,9 @@ void TApplication::Guarded(const std::function<void()>& handler) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-    ShowMessageBox(nullptr, QString::fromStdString(WithClosingFullStop(error.what())), MessageIcon::Stop);
+    const QString text = QString::fromStdString(WithClosingFullStop(error.what()));
+    emit ErrorToBeShown(text);
+    ShowMessageBox(nullptr, text, MessageIcon::Stop);
 }
 
 }  // namespace skarvel::gui

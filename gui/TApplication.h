@@ -47,6 +47,8 @@ public:
 
 signals:
     void TerminateRequested();
+    // Just before the default handler's box shows `text`.
+    void ErrorToBeShown(const QString& text);
 
 private:
     QString title_;

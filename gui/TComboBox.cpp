@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/TComboBox.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 
 #include "gui/ComboCompletion.h"
 
@@ -50,7 +52,26 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::KeyPress && TakeTypedKey(static_cast<QKeyEvent*>(event))) {
         return true;
     }
+    if (watched == lineEdit() && event->type() == QEvent::Drop && TakeDroppedText(static_cast<QDropEvent*>(event))) {
+        return true;
+    }
     return QComboBox::eventFilter(watched, event);
+}
+
+// Dropped text is typed where it lands, one character after the other, so the key handler
+// sees each as it sees the keyboard's.
+bool TComboBox::TakeDroppedText(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data == nullptr || !data->hasText() || data->hasUrls() || lineEdit()->isReadOnly()) return false;
+    QLineEdit* field = lineEdit();
+    field->deselect();
+    field->setCursorPosition(field->cursorPositionAt(event->position().toPoint()));
+    for (const uint code : data->text().toUcs4()) {
+        if (code >= 0x20 && code != 0x7F) TypeCharacter(code);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 bool TComboBox::TakeTypedKey(QKeyEvent* event) {

@@ -2,11 +2,14 @@
 #pragma once
 // An editable drop-down that completes typed characters from its own list (see
 // ComboCompletion.h) and hands every typed character to a key handler first, which may
-// discard it. Pasted text and entries chosen from the list pass unchanged.
+// discard it; so does dropped text, character by character. Pasted text and entries chosen
+// from the list pass unchanged.
 
 #include <QComboBox>
 
 #include <functional>
+
+class QDropEvent;
 
 namespace skarvel::gui {
 
@@ -32,6 +35,7 @@ protected:
 private:
     // Takes the key when it types a character; false leaves it to the box.
     bool TakeTypedKey(QKeyEvent* event);
+    bool TakeDroppedText(QDropEvent* event);
 
     int maxLength_;
 };

@@ -2,6 +2,7 @@
 #include "gui/TProgressBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Errors.h"
 
@@ -24,9 +25,15 @@ void TProgressBar::SetPosition(int position) {
     emit PositionSet(position);
 }
 
+void TProgressBar::ShowPartway(double position) {
+    const double shown = std::clamp(position, static_cast<double>(min_), static_cast<double>(max_));
+    setValue(static_cast<int>(std::lround(shown * kStepsPerPosition)));
+}
+
+// The bar moves in steps finer than a position, so that it also moves inside a long part.
 void TProgressBar::Show() {
-    setRange(min_, max_);
-    setValue(std::clamp(position_, min_, max_));
+    setRange(min_ * kStepsPerPosition, max_ * kStepsPerPosition);
+    setValue(std::clamp(position_, min_, max_) * kStepsPerPosition);
 }
 
 }  // namespace skarvel::gui

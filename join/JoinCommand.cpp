@@ -5,6 +5,7 @@
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
+#include "platform/FileStream.h"
 
 namespace skarvel {
 namespace {
@@ -23,9 +24,22 @@ std::string JoinedPathFor(const JoinRequest& request, const std::optional<PartSe
 }  // namespace
 
 Report RunJoinCommand(const JoinRequest& request, JoinFrontEnd& frontEnd) {
-    const std::optional<PartSetManifest> manifest = ReadManifestBeside(request.firstPart, frontEnd.notes);
+    const ManifestBeside beside = LookUpManifestBeside(request.firstPart);
+    if (!beside.unusable.empty()) {
+        // A first part that is not there is the open error, before any question.
+        TFileStream::OpenForReading(request.firstPart).Close();
+        const std::string question = JoinUncheckedQuestion(beside.path, beside.unusable);
+        if (!frontEnd.joinUnchecked.Confirm(question)) return {ReportKind::Declined, question};
+    }
+    const std::optional<PartSetManifest>& manifest = beside.manifest;
     const std::string joinedPath = JoinedPathFor(request, manifest);
-    return JoinReport(Join(request.firstPart, joinedPath, request.targetFolder, frontEnd, manifest), joinedPath);
+    Report report = JoinReport(Join(request.firstPart, joinedPath, request.targetFolder, frontEnd, manifest), joinedPath);
+    // A name the user did not give is told, so that nobody looks for another file.
+    if (!request.extension && report.kind == ReportKind::Done) {
+        report.text = JoinDoneNamingText(
+            request.targetFolder.empty() ? joinedPath : InTargetFolder(request.targetFolder, joinedPath));
+    }
+    return report;
 }
 
 }  // namespace skarvel

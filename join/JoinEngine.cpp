@@ -23,7 +23,7 @@ JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& jo
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
     std::string current = firstPart;
     for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
-        joined.Append(current);
+        joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         ++k;
         current = PartName(current, k);
         frontEnd.progress.SetPosition(k);
@@ -63,7 +63,7 @@ JoinResult Join(const std::string& firstPart, const std::string& joinedPath, con
     // The parts are measured against the manifest before anything is written.
     std::optional<int> partCount;
     if (manifest && severalDisks == nullptr) {
-        const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+        const PartSetCheck check = CheckPartSet(firstPart, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
     }

@@ -45,6 +45,9 @@ struct JoinFrontEnd {
     // Asked before an existing joined file is replaced.
     Confirmation& replaceJoined;
     CommandNotes& notes;
+    // Asked before a join goes on without the check of a manifest that is there but cannot
+    // be used.
+    Confirmation& joinUnchecked;
 };
 
 }  // namespace skarvel

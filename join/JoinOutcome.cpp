@@ -10,6 +10,10 @@ std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return Formatted(_("Файл %s уже существует. Заменить?"), {FileNameComponent(joinedPath)});
 }
 
+std::string JoinDoneNamingText(const std::string& joinedPath) {
+    return Formatted(_("%s Собранный файл: %s"), {_(kJoinDoneText), joinedPath});
+}
+
 std::string PartMissingText(const std::string& partName) {
     return Formatted(_("Не найдена часть файла: %s!"), {partName});
 }
@@ -30,6 +34,15 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, _(kChecksumMismatchText)};
     }
     return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
+}
+
+std::string JoinUncheckedQuestion(const std::string& manifestPath, const std::string& reason) {
+    return Formatted(_("Файл контрольной суммы %s не прочитан (%s). Соединить без проверки?"),
+                     {FileNameComponent(manifestPath), reason});
+}
+
+std::string ManifestUnusableText(const std::string& manifestPath, const std::string& reason) {
+    return Formatted(_("Файл контрольной суммы %s не прочитан (%s)!"), {FileNameComponent(manifestPath), reason});
 }
 
 std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason) {

@@ -46,11 +46,20 @@ std::string PartMissingText(const std::string& partName);
 std::string PartDoesNotFitText(const std::string& partName);
 
 Report JoinReport(const JoinResult& result, const std::string& joinedPath);
+// The completion text with the joined file's path after it, for a join whose name the user
+// did not give.
+std::string JoinDoneNamingText(const std::string& joinedPath);
+
+// A manifest that is there but cannot be used: the question before a join without its check,
+// verify's warning, and the note of a join that found it only once everything was written.
+std::string JoinUncheckedQuestion(const std::string& manifestPath, const std::string& reason);
+std::string ManifestUnusableText(const std::string& manifestPath, const std::string& reason);
+std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason);
+// The reasons of a manifest that holds no bytes, and of one that was read but is none.
+inline constexpr const char* kManifestEmpty = N_("файл пуст");
+inline constexpr const char* kManifestContentsWrong = N_("неверное содержимое");
 
 // The notes of the command line beside its outcome.
-std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason);
-// The reason of a manifest that was read but is none.
-inline constexpr const char* kManifestContentsWrong = N_("неверное содержимое");
 std::string LeftoverPartsText(const std::string& partNames);
 std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
                                std::uint32_t foundCrc);

@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinedFile.h"
 
+#include "parts/PathComponents.h"
+
 namespace skarvel {
 
 JoinedFile::JoinedFile(const std::string& path, MessageProcessor& messages, bool summed)
-    : stream_(TFileStream::Create(path)), messages_(messages), pacing_{&messages} {
+    : stream_(TFileStream::Create(path)), messages_(messages), writeBehind_(stream_, &messages), pacing_{&messages} {
+    pacing_.writeBehind = &writeBehind_;
     if (!summed) return;
     checksum_.emplace(stream_);
     pacing_.afterTransfer = [this](const TFileStream&, const TFileStream& target) { checksum_->Advance(target.Position()); };
 }
 
-void JoinedFile::Append(const std::string& partPath) {
+void JoinedFile::Append(const std::string& partPath, const std::function<void(double share)>& partway) {
     TFileStream part = TFileStream::OpenForReading(partPath);
-    CopyStream(part, stream_, part.Size(), pacing_);
+    const std::int64_t size = part.Size();
+    CopyPacing pacing = pacing_;
+    if (partway) {
+        pacing.afterTransfer = [&](const TFileStream& from, const TFileStream& to) {
+            if (pacing_.afterTransfer) pacing_.afterTransfer(from, to);
+            partway(static_cast<double>(static_cast<long double>(from.Position()) / size));
+        };
+    }
+    CopyStream(part, stream_, size, pacing);
 }
 
 std::optional<JoinedFile::Sum> JoinedFile::Close() {
@@ -22,7 +33,9 @@ std::optional<JoinedFile::Sum> JoinedFile::Close() {
         sum = Sum{size, checksum_->Finish(size, [this] { LetMessagesThrough(messages_); }, pacing_.interval)};
         checksum_.reset();
     }
+    writeBehind_.Finish();
     stream_.Close();
+    SyncFolder(FolderComponent(stream_.Path()));
     return sum;
 }
 

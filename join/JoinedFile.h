@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/FileStream.h"
 #include "frontend/MessageProcessor.h"
 #include "platform/StreamCopy.h"
+#include "platform/WriteBehind.h"
 
 namespace skarvel {
 
@@ -25,14 +27,17 @@ public:
     JoinedFile(const JoinedFile&) = delete;
     JoinedFile& operator=(const JoinedFile&) = delete;
 
-    // Appends the whole part, releasing it also when the copy fails.
-    void Append(const std::string& partPath);
-    // Waits for the sum, letting messages through, and closes the file; the sum when asked.
+    // Appends the whole part, releasing it also when the copy fails; `partway` is told the
+    // share of the part copied so far, after each transfer.
+    void Append(const std::string& partPath, const std::function<void(double share)>& partway = {});
+    // Waits for the sum and for the data to reach the device, letting messages through, and
+    // closes the file; the sum when asked.
     std::optional<Sum> Close();
 
 private:
     TFileStream stream_;
     MessageProcessor& messages_;
+    WriteBehind writeBehind_;
     CopyPacing pacing_;
     std::optional<ChecksumFollower> checksum_;  // last: it reads the stream until it stops
 };

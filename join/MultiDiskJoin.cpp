@@ -40,7 +40,7 @@ JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string&
     std::string current = firstPart;
     std::string lastRead = firstPart;
     for (int k = 1, pass = 0; pass < passes; ++pass) {
-        joined.Append(current);
+        joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         lastRead = current;
         ++k;
         frontEnd.progress.SetPosition(k);

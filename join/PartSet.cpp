@@ -13,6 +13,7 @@
 #include "parts/Wildcard.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSizeQuery.h"
+#include "platform/FileStream.h"
 #include "platform/Paths.h"
 #include "platform/SmallFile.h"
 #include "platform/SystemCalls.h"
@@ -33,6 +34,19 @@ private:
     std::string current_;
     int number_ = 1;
 };
+
+// Why what lies at a manifest's name cannot be one, judged before it is opened; empty when it
+// may be read, or when nothing is there.
+std::string UnfitAsManifest(const std::string& path) {
+    struct stat status {};
+    if (Sys().Lstat(path.c_str(), &status) != 0) return errno == ENOENT ? std::string() : SystemErrorText(errno);
+    if (Sys().Stat(path.c_str(), &status) != 0) return SystemErrorText(errno);
+    if (S_ISDIR(status.st_mode)) return SystemErrorText(EISDIR);
+    if (!S_ISREG(status.st_mode)) return kNotARegularFileText;
+    if (status.st_size == 0) return _(kManifestEmpty);
+    if (status.st_size > static_cast<std::int64_t>(kLargestManifest)) return SystemErrorText(EFBIG);
+    return {};
+}
 
 }  // namespace
 
@@ -66,23 +80,30 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
 }
 
 bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::uint32_t crc, CommandNotes& notes) {
+    // An unfinished manifest has no CRC-32 to match: its split never got to the end.
+    if (!manifest.finished) return false;
     if (size == manifest.size && crc == manifest.crc32) return true;
     notes.Note(ChecksumValuesText(manifest.size, manifest.crc32, size, crc));
     return false;
 }
 
-std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
-    const std::string path = ManifestName(part);
-    if (!FindFirstEntry(path)) return std::nullopt;
+ManifestBeside LookUpManifestBeside(const std::string& part) {
+    ManifestBeside beside{ManifestName(part), std::nullopt, {}};
+    beside.unusable = UnfitAsManifest(beside.path);
+    if (!beside.unusable.empty() || !EntryExists(beside.path)) return beside;
     try {
-        if (std::optional<PartSetManifest> manifest = ParseManifest(ReadSmallFile(path, kLargestManifest))) {
-            return manifest;
-        }
-        notes.Note(ManifestUnreadableText(path, _(kManifestContentsWrong)));
+        beside.manifest = ParseManifest(ReadSmallFile(beside.path, kLargestManifest));
+        if (!beside.manifest) beside.unusable = _(kManifestContentsWrong);
     } catch (const Exception& error) {
-        notes.Note(ManifestUnreadableText(path, error.Message()));
+        beside.unusable = error.Message();
     }
-    return std::nullopt;
+    return beside;
+}
+
+std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
+    const ManifestBeside beside = LookUpManifestBeside(part);
+    if (!beside.unusable.empty()) notes.Note(ManifestUnreadableText(beside.path, beside.unusable));
+    return beside.manifest;
 }
 
 std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes) {
@@ -102,7 +123,8 @@ PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     PartWalk part(firstPart);
     for (std::int64_t sum = 0; check.partCount == 0 || sum < setSize; part.Next()) {
         if (!part.Exists()) return {PartSetCheck::Verdict::PartMissing, check.partCount, part.Name(), {}};
-        if (sum + part.Size() > setSize) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
+        // Sizes near the 64-bit limit must not overflow the sum: compared with what is left.
+        if (part.Size() > setSize - sum) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
         sum += part.Size();
         ++check.partCount;
     }
@@ -112,6 +134,13 @@ PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     }
     for (; part.Exists(); part.Next()) check.leftovers.push_back(part.Name());
     return check;
+}
+
+PartSetCheck CheckPartSet(const std::string& firstPart, const PartSetManifest& manifest) {
+    PartSetCheck check = CheckPartSet(firstPart, manifest.size);
+    if (manifest.finished || check.verdict != PartSetCheck::Verdict::Complete) return check;
+    return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount,
+            FileNameComponent(PartName(firstPart, std::max(check.partCount, 1))), {}};
 }
 
 }  // namespace skarvel

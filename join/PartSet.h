@@ -30,8 +30,20 @@ bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::ui
 // Manifests are a few dozen bytes; anything much larger is none.
 inline constexpr std::size_t kLargestManifest = 64 * 1024;
 
-// The manifest beside a part (movie.001 gives movie.crc), when there is one that can be
-// read. One that cannot be read or parsed is noted, and the caller goes on as without one.
+// What lies where the manifest of a part's set would be (movie.001 gives movie.crc).
+struct ManifestBeside {
+    std::string path;
+    std::optional<PartSetManifest> manifest;  // one that can be used
+    std::string unusable;                     // why the one that is there cannot be; empty else
+};
+
+// Looks for the manifest beside a part by its exact name. One that is there but is no regular
+// file, is empty or too large, or cannot be read or parsed, is unusable; a FIFO or a device is
+// never opened, so nothing waits on it or acts on it.
+ManifestBeside LookUpManifestBeside(const std::string& part);
+
+// The usable manifest beside a part. An unusable one is noted, and the caller goes on as
+// without one: for a join that finds it only once everything is written.
 std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes);
 
 struct PartSetCheck {
@@ -47,6 +59,9 @@ struct PartSetCheck {
 // after the size is reached is the set's own last one (a size that is a multiple of the
 // part size); any further part is a leftover of an earlier split.
 PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize);
+// The same against the manifest; a set whose manifest was never finished (its split failed
+// or was killed) is never complete: when every size fits, its last part is the one named.
+PartSetCheck CheckPartSet(const std::string& firstPart, const PartSetManifest& manifest);
 
 // The refusal of a set that misses a part or holds one that does not fit; nothing for a
 // complete set, whose leftovers are noted then, in one line.

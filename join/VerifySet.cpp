@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/VerifySet.h"
 
+#include <chrono>
+
+#include "base/Errors.h"
 #include "join/JoinOutcome.h"
 #include "join/PartSet.h"
 #include "parts/PartNames.h"
@@ -16,36 +19,45 @@ std::string NoManifestText(const std::string& firstPart) {
     return Formatted(_("Не найден файл контрольной суммы %s!"), {FileNameComponent(ManifestName(firstPart))});
 }
 
-// The recorded name is outside input: no control character of it reaches a terminal.
-std::string Printable(std::string name) {
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return name;
-}
-
 std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
-    return Formatted(_("ok: %s, %s байт, частей: %s, CRC-32 %s"), {Printable(manifest.fileName), std::to_string(manifest.size),
-                                                                    std::to_string(partCount), Crc32Text(manifest.crc32)});
+    return Formatted(_("ok: %s, %s байт, частей: %s, CRC-32 %s"),
+                     {manifest.fileName, std::to_string(manifest.size), std::to_string(partCount), Crc32Text(manifest.crc32)});
 }
 
-// The CRC-32 of the set's parts read in order, the progress moving as they are summed.
-std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
-                         MessageProcessor& messages) {
+struct PartsSum {
+    std::int64_t size = 0;
     std::uint32_t crc = kCrc32OfNothing;
-    std::int64_t before = 0;
+};
+
+// The bytes of the set's parts read in order and their CRC-32, the progress moving as they
+// are summed. One buffer serves every part: a set of many small parts costs what its bytes
+// cost. A part that shrank since the set was checked counts with what it holds now.
+PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
+                    MessageProcessor& messages) {
+    using Clock = std::chrono::steady_clock;
+    ChunkSummer summer(kCrc32OfNothing);
+    PartsSum sum;
+    auto lastReport = Clock::now();
     std::string current = firstPart;
     for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
-        crc = Crc32OfFile(part, {0, size}, crc, [&](std::int64_t summed) {
-            progress.SetPosition(PercentDone(before + summed, total));
+        for (std::int64_t offset = 0; offset < size;) {
+            offset += summer.SumChunk(part, offset, size);
+            if (Clock::now() - lastReport < kSummingProgressInterval) continue;
+            progress.SetPosition(PercentDone(sum.size + offset, total));
             LetMessagesThrough(messages);
-        });
-        before += size;
+            lastReport = Clock::now();
+        }
+        sum.size += size;
         part.Close();
+        // Each part's end is a step of the bar, as in the join.
+        progress.SetPosition(PercentDone(sum.size, total));
+        LetMessagesThrough(messages);
+        lastReport = Clock::now();
     }
-    return crc;
+    sum.crc = summer.Crc();
+    return sum;
 }
 
 }  // namespace
@@ -53,13 +65,20 @@ std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64
 Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
     TFileStream::OpenForReading(firstPart).Close();
-    const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
+    const ManifestBeside beside = LookUpManifestBeside(firstPart);
+    if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};
+    const std::optional<PartSetManifest>& manifest = beside.manifest;
     if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
-    const PartSetCheck check = CheckPartSet(firstPart, manifest->size);
+    const PartSetCheck check = CheckPartSet(firstPart, *manifest);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
-    const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
-    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, _(kChecksumMismatchText)};
+    PartsSum sum;
+    try {
+        sum = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+    } catch (const OperationStopped&) {
+        return {ReportKind::Stopped, _(kStoppedText)};
+    }
+    if (!MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {ReportKind::Warning, _(kChecksumMismatchText)};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }
 

@@ -13,7 +13,9 @@ namespace skarvel {
 // Checks a set of parts against the manifest beside the first part without writing
 // anything: the parts' sizes, then the CRC-32 of the parts read in order. The progress is the
 // percentage summed. Done tells the set's name, size, parts and CRC-32; a warning tells the
-// first problem (no manifest, a missing part, one that does not fit, a wrong sum).
+// first problem (no manifest, one that cannot be used, a missing part, one that does not fit,
+// a wrong sum). The recorded name is told as it is: a front end that prints to a terminal
+// escapes it.
 Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes);
 

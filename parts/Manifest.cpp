@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parts/Manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -104,8 +105,11 @@ std::string Crc32Text(std::uint32_t crc) {
 }
 
 std::string ManifestText(const PartSetManifest& manifest) {
-    return "filename=" + manifest.fileName + "\r\nsize=" + std::to_string(manifest.size) +
-           "\r\ncrc32=" + Crc32Text(manifest.crc32) + "\r\n";
+    const bool injects = manifest.fileName.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    std::string text = "filename=" + (injects ? std::string() : manifest.fileName) + "\r\nsize=" +
+                       std::to_string(manifest.size) + "\r\n";
+    if (manifest.finished) text += "crc32=" + Crc32Text(manifest.crc32) + "\r\n";
+    return text;
 }
 
 std::optional<PartSetManifest> ParseManifest(std::string_view text) {
@@ -115,18 +119,19 @@ std::optional<PartSetManifest> ParseManifest(std::string_view text) {
 
     const auto sizeText = lines[Key::Size];
     const auto crcText = lines[Key::Crc32];
-    if (!sizeText || !crcText) return std::nullopt;
+    if (!sizeText) return std::nullopt;
     const std::optional<std::int64_t> size = ParseSize(WithoutBlanks(*sizeText));
-    const std::optional<std::uint32_t> crc = ParseCrc(WithoutBlanks(*crcText));
+    const std::optional<std::uint32_t> crc = crcText ? ParseCrc(WithoutBlanks(*crcText)) : std::uint32_t{0};
     if (!size || !crc) return std::nullopt;
     const auto name = lines[Key::FileNameUtf8] ? lines[Key::FileNameUtf8] : lines[Key::FileName];
-    return PartSetManifest{std::string(name.value_or("")), *size, *crc};
+    return PartSetManifest{std::string(name.value_or("")), *size, *crc, crcText.has_value()};
 }
 
 std::optional<std::string> UsableFileName(std::string_view recorded) {
     const std::size_t backslash = recorded.rfind('\\');
-    const std::string_view name = backslash == std::string_view::npos ? recorded : recorded.substr(backslash + 1);
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    std::string_view name = backslash == std::string_view::npos ? recorded : recorded.substr(backslash + 1);
+    name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+    if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) return std::nullopt;
     return std::string(name);
 }

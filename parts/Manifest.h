@@ -13,8 +13,9 @@
 //   begin or end with a blank; the joiner passes it through UsableFileName anyway.
 // - A known key given twice makes the manifest unusable, even with the same value twice: no
 //   writer does that, and a check must not pick one of two sizes or CRCs.
-// - size (decimal digits, fitting in 64 bits signed) and crc32 (1 to 8 hex digits) must be
-//   there and intact; a name may be missing (empty fileName).
+// - size (decimal digits, fitting in 64 bits signed) must be there and intact, and so must
+//   crc32 (1 to 8 hex digits) when it is there; without it the manifest is an unfinished one.
+//   A name may be missing (empty fileName).
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,9 @@ struct PartSetManifest {
     std::string fileName;  // UTF-8 bytes as recorded; empty when none was
     std::int64_t size = 0;
     std::uint32_t crc32 = 0;
+    // False for a manifest without its CRC-32: the one a split writes before its parts and
+    // completes after the last. Such a set never counts as whole.
+    bool finished = true;
 
     bool operator==(const PartSetManifest&) const = default;
 };
@@ -34,16 +38,18 @@ struct PartSetManifest {
 // 8 upper-case hex digits.
 std::string Crc32Text(std::uint32_t crc);
 
-// "filename=<name>\r\nsize=<decimal>\r\ncrc32=<8 upper hex>\r\n". The name goes in as given;
-// one holding a line break cannot be read back whole, so give such a name as empty.
+// "filename=<name>\r\nsize=<decimal>\r\ncrc32=<8 upper hex>\r\n", the last line only when it is
+// finished, so that the finished text continues the unfinished one. A name holding CR, LF or
+// NUL goes in empty: it would add lines of its own.
 std::string ManifestText(const PartSetManifest& manifest);
 
 std::optional<PartSetManifest> ParseManifest(std::string_view text);
 
 // The recorded name as a name for a file in the joiner's folder, or nothing when it cannot be
 // one. The name comes from outside (another tool, maybe a hostile one), so only its last
-// component counts: the text after its last backslash, as written on Windows. Then an empty
-// name, ".", "..", or one holding "/" or a NUL byte gives nothing.
+// component counts: the text after its last backslash, as written on Windows. Nor may it land
+// hidden (".bashrc", "..profile"): its leading full stops go, so ".bashrc" gives "bashrc". A
+// name of nothing but full stops, an empty one, or one holding "/" or a NUL byte gives nothing.
 std::optional<std::string> UsableFileName(std::string_view recorded);
 
 }  // namespace skarvel

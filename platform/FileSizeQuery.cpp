@@ -45,6 +45,11 @@ std::optional<DirectoryEntry> FindFirstEntry(const std::string& path) {
     return DirectoryEntry{S_ISDIR(status.st_mode), status.st_size};
 }
 
+bool EntryExists(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && Sys().Lstat(path.c_str(), &status) == 0;
+}
+
 std::int64_t FileSizeQuery(const std::string& path) {
     const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
     if (!entry) return -1;

@@ -60,12 +60,22 @@ std::optional<mode_t> KindAt(const std::string& path) {
     return status.st_mode;
 }
 
+// A file system, or a kind of file, that offers no ranged write-back.
+bool CannotSyncRanges(int error) { return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EINTR; }
+
+// The lock that other processes see; a file system without locks keeps only this
+// process's rule.
+bool LockedByAnother(int fd, short type) {
+    return Sys().LockWholeFile(fd, type) != 0 && (errno == EAGAIN || errno == EACCES);
+}
+
 // Why a descriptor just opened for reading may not become a stream; empty when it may.
 std::string ReadingRefusal(int fd, struct stat& status) {
     if (Sys().Fstat(fd, &status) != 0) return SystemErrorText(errno);
     if (S_ISDIR(status.st_mode)) return SystemErrorText(EISDIR);
     if (const char* unfit = UnfitForReading(status.st_mode)) return unfit;
     if (HoldersOf(FileIdentity::Of(status)).writers > 0) return _(kFileInUseText);
+    if (LockedByAnother(fd, F_RDLCK)) return _(kFileInUseText);
     return {};
 }
 
@@ -76,6 +86,7 @@ std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdent
     const FileIdentity identity = FileIdentity::Of(status);
     const Holders holders = HoldersOf(identity);
     if (holders.readers > 0 || holders.writers > 0 || alsoInUse.contains(identity)) return _(kFileInUseText);
+    if (LockedByAnother(fd, F_WRLCK)) return _(kFileInUseText);
     // Only a file that holds something is truncated: on ext4 a truncation marks the file
     // for allocation and write-back at its close, which a new file need not pay.
     if (status.st_size > 0 && Sys().Ftruncate(fd, 0) != 0) return SystemErrorText(errno);
@@ -118,6 +129,16 @@ TFileStream TFileStream::Create(const std::string& path, const std::set<FileIden
     if (fd < 0) refuse(SystemErrorText(errno));
     struct stat status {};
     AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse), refuse);
+    return TFileStream(fd, path, Access::Writing, FileIdentity::Of(status));
+}
+
+std::optional<TFileStream> TFileStream::CreateNew(const std::string& path) {
+    const auto refuse = [&](std::string_view reason) { throw EFCreateError(AbsolutePath(path), reason); };
+    const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == EEXIST) return std::nullopt;
+    if (fd < 0) refuse(SystemErrorText(errno));
+    struct stat status {};
+    AdmitOrRefuse(fd, WritingRefusal(fd, status, {}), refuse);
     return TFileStream(fd, path, Access::Writing, FileIdentity::Of(status));
 }
 
@@ -227,6 +248,50 @@ void TFileStream::WriteBuffer(const void* buffer, std::size_t count) {
         done += static_cast<std::size_t>(put);
         position_ += put;
     }
+}
+
+void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = Sys().Pwrite(descriptor_, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) ThrowWriteError(put < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void TFileStream::RenameTo(const std::string& path) {
+    if (Sys().Rename(path_.c_str(), path.c_str()) != 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
+    path_ = path;
+    name_ = AbsolutePath(path_);
+}
+
+void TFileStream::StartWriteBack(std::int64_t from, std::int64_t to) {
+    if (to > from) Sys().SyncFileRange(descriptor_, from, to - from, SYNC_FILE_RANGE_WRITE);
+}
+
+void TFileStream::WaitForWriteBack(std::int64_t from, std::int64_t to) {
+    if (to <= from) return;
+    constexpr unsigned int kWriteAndWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    // A failed write-back is reported once, to whoever waits first: here, not to the flush.
+    if (Sys().SyncFileRange(descriptor_, from, to - from, kWriteAndWait) != 0 && !CannotSyncRanges(errno)) {
+        ThrowWriteError(errno);
+    }
+}
+
+void TFileStream::FlushToDevice() {
+    int result = 0;
+    do {
+        result = Sys().Fdatasync(descriptor_);
+    } while (result != 0 && errno == EINTR);
+    // A file system that keeps nothing to flush (a pipe-like device) has nothing to lose.
+    if (result != 0 && errno != EINVAL && errno != EROFS) ThrowWriteError(errno);
+}
+
+void TFileStream::FlushFileSystem() {
+    if (Sys().Syncfs(descriptor_) != 0) ThrowWriteError(errno);
 }
 
 }  // namespace skarvel

@@ -3,7 +3,11 @@
 // A file held open by the program, with the share rule kept by this process: a file that it
 // reads cannot be created anew (that would truncate it), and a file that it writes cannot be
 // opened for reading. The same file means the same identity, so hard and symbolic links are
-// caught too. Sizes and positions are 64-bit.
+// caught too. Between processes the same rule holds through advisory locks of the open file
+// (a read lock for reading, a write lock for writing), which other Skarvel processes ask
+// for too. Sizes and positions are 64-bit.
+
+#include <optional>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +20,8 @@
 
 namespace skarvel {
 
-// The system's text for a file that this process already holds.
+// The program's own text for a file that this process already holds: the kernel has no
+// such error, the share rule in this file makes it.
 inline constexpr const char* kFileInUseText = N_("Файл уже используется");
 // The text for a name that holds a FIFO, a socket or a device where a file is wanted.
 inline constexpr const char* kNotARegularFileText = "Not a regular file";
@@ -32,6 +37,9 @@ public:
     // them now (the parts a split has already written). A name that holds anything but a
     // regular file is refused. Raises 'Cannot create file "%s". %s'.
     static TFileStream Create(const std::string& path, const std::set<FileIdentity>& alsoInUse = {});
+    // Creates a file that is not there yet, never through a link: nothing when the name is
+    // taken by anything at all (a file, a link, a FIFO). Raises 'Cannot create file "%s". %s'.
+    static std::optional<TFileStream> CreateNew(const std::string& path);
 
     TFileStream(TFileStream&& other) noexcept;
     TFileStream& operator=(TFileStream&& other) noexcept;
@@ -54,6 +62,25 @@ public:
     std::string Name() const override;
     // Writes all `count` bytes, completing short writes, or raises "Stream write error".
     void WriteBuffer(const void* buffer, std::size_t count);
+
+    // Writes `count` bytes at `offset` without moving the position, or raises "Stream write
+    // error".
+    void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+
+    // Write-back of what was written: started for a range without waiting, waited for a
+    // range, and the whole file's data put on the device (fdatasync). A file system that
+    // cannot start or wait for a range is left to the final flush; the flush's failure
+    // raises "Stream write error".
+    void StartWriteBack(std::int64_t from, std::int64_t to);
+    void WaitForWriteBack(std::int64_t from, std::int64_t to);
+    void FlushToDevice();
+    // Commits the file system the file lies on, with every file written on it: one commit
+    // and one flush of the device for a whole set of files whose bytes were written back.
+    void FlushFileSystem();
+
+    // Gives the file another name (rename(2), replacing what had it) and takes that name.
+    // Raises 'Cannot create file "%s". %s' for the new name.
+    void RenameTo(const std::string& path);
 
     // Closes the file; a written file that fails to close raises "Stream write error".
     void Close();

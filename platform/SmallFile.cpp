@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <random>
 
 #include "base/Errors.h"
 #include "parts/PathComponents.h"
@@ -11,13 +13,28 @@
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
+#include "platform/WriteBehind.h"
 
 namespace skarvel {
 namespace {
 
-// Hidden beside the file, and of this process alone.
-std::string TemporaryNameFor(const std::string& path) {
-    return FolderComponent(path) + "." + FileNameComponent(path) + "." + std::to_string(::getpid()) + ".tmp";
+// Tries before giving up on a folder where every name tried is taken.
+constexpr int kTemporaryNameTries = 100;
+
+// Hidden beside the file and short, whatever the length of the file's own name.
+std::string TemporaryNameIn(const std::string& folder) {
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = folder + ".skarvel-";
+    for (int i = 0; i < 10; ++i) name += kLetters[random() % kLetters.size()];
+    return name + ".tmp";
+}
+
+TFileStream CreateTemporaryIn(const std::string& folder, const std::string& path) {
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        if (std::optional<TFileStream> file = TFileStream::CreateNew(TemporaryNameIn(folder))) return std::move(*file);
+    }
+    throw EFCreateError(AbsolutePath(path), SystemErrorText(EEXIST));
 }
 
 }  // namespace
@@ -31,19 +48,21 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit) {
     return bytes;
 }
 
-void WriteFileInPlace(const std::string& path, std::string_view content) {
-    const std::string temporary = TemporaryNameFor(path);
+TFileStream WriteFileInPlace(const std::string& path, std::string_view content) {
+    const std::string folder = FolderComponent(path);
+    TFileStream file = CreateTemporaryIn(folder, path);
+    const std::string temporary = file.Path();
     try {
-        TFileStream file = TFileStream::Create(temporary);
         file.WriteBuffer(content.data(), content.size());
-        file.Close();
-        if (Sys().Rename(temporary.c_str(), path.c_str()) != 0) {
-            throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
-        }
+        file.FlushToDevice();
+        file.RenameTo(path);
     } catch (...) {
+        file.Close();
         Sys().Unlink(temporary.c_str());
         throw;
     }
+    SyncFolder(folder);
+    return file;
 }
 
 void RemoveFileName(const std::string& path) {

@@ -48,6 +48,7 @@ public:
             remaining -= static_cast<std::int64_t>(moved);
             if (moved == 0) continue;
             if (pacing_.afterTransfer) pacing_.afterTransfer(source_, target_);
+            if (pacing_.writeBehind != nullptr) pacing_.writeBehind->Written(target_.Position());
             LetMessagesThroughWhenDue();
         }
     }

@@ -11,6 +11,7 @@
 
 #include "platform/FileStream.h"
 #include "frontend/MessageProcessor.h"
+#include "platform/WriteBehind.h"
 
 namespace skarvel {
 
@@ -27,6 +28,8 @@ struct CopyPacing {
     std::chrono::milliseconds interval{40};
     // Told after every transfer, as far as the copy has come: a checksum that follows it.
     std::function<void(const TFileStream& source, const TFileStream& target)> afterTransfer = {};
+    // Keeps the target's data moving to the device behind the copy; may be null.
+    WriteBehind* writeBehind = nullptr;
 };
 
 // Copies `count` bytes from the source's position to the target's position; both advance.

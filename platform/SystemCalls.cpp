@@ -43,9 +43,24 @@ ssize_t SystemCalls::SendFile(int out, int in, std::size_t count) {
 ssize_t SystemCalls::Pread(int fd, void* buffer, std::size_t count, off_t offset) {
     return ::pread(fd, buffer, count, offset);
 }
+ssize_t SystemCalls::Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    return ::pwrite(fd, buffer, count, offset);
+}
 int SystemCalls::Fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int SystemCalls::Fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+int SystemCalls::Fdatasync(int fd) { return ::fdatasync(fd); }
+int SystemCalls::Fsync(int fd) { return ::fsync(fd); }
+int SystemCalls::Syncfs(int fd) { return ::syncfs(fd); }
+int SystemCalls::SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) {
+    return ::sync_file_range(fd, offset, length, flags);
+}
+int SystemCalls::LockWholeFile(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
 int SystemCalls::BlockDeviceSize(int fd, std::uint64_t* size) { return ::ioctl(fd, BLKGETSIZE64, size); }
 int SystemCalls::Stat(const char* path, struct stat* status) { return ::stat(SystemPath(path).c_str(), status); }
 int SystemCalls::Lstat(const char* path, struct stat* status) { return ::lstat(SystemPath(path).c_str(), status); }
@@ -73,6 +88,13 @@ std::string SystemCalls::RealPath(const char* path) {
     char resolved[PATH_MAX];
     return ::realpath(SystemPath(path).c_str(), resolved) != nullptr ? resolved : "";
 }
+
+std::string SystemCalls::ProcessDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+int SystemCalls::ChangeProcessDirectory(const char* path) { return ::chdir(path); }
 
 ssize_t SystemCalls::Readlink(const char* path, char* buffer, std::size_t size) {
     return ::readlink(SystemPath(path).c_str(), buffer, size);

@@ -25,9 +25,22 @@ public:
     virtual ssize_t CopyFileRange(int in, int out, std::size_t count);
     virtual ssize_t SendFile(int out, int in, std::size_t count);
     virtual ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset);
+    virtual ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset);
     virtual int Fstat(int fd, struct stat* status);
     virtual int Ftruncate(int fd, off_t length);
     virtual int Fcntl(int fd, int command, int argument);
+    // Waits until the file's data (and what finding it needs) is on the device; Fsync also
+    // writes the rest of its metadata, the only way to make a folder's entries durable.
+    virtual int Fdatasync(int fd);
+    virtual int Fsync(int fd);
+    // Commits the whole file system the descriptor's file lies on (syncfs(2)).
+    virtual int Syncfs(int fd);
+    // sync_file_range(2): starts write-back of a range, or waits for it, by `flags`.
+    virtual int SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags);
+    // An advisory lock on the whole file, held by the open file description (F_OFD_SETLK):
+    // F_RDLCK, F_WRLCK or F_UNLCK; fails at once with EAGAIN when another holds a lock that
+    // conflicts.
+    virtual int LockWholeFile(int fd, short type);
     // A block device's size in bytes (BLKGETSIZE64).
     virtual int BlockDeviceSize(int fd, std::uint64_t* size);
     // Follows links; Lstat looks at a link itself.
@@ -39,6 +52,10 @@ public:
     virtual int CanEnter(const char* path);
     // The absolute path with every link resolved, as getcwd(3) gives a folder; empty on error.
     virtual std::string RealPath(const char* path);
+    // The process's own working directory, as getcwd(3) gives it; empty on error.
+    virtual std::string ProcessDirectory();
+    // chdir(2), taken as it stands: the program's current directory does not apply.
+    virtual int ChangeProcessDirectory(const char* path);
     virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
     virtual int Unlink(const char* path);
     virtual int Rename(const char* from, const char* to);

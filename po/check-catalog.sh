@@ -27,22 +27,20 @@ if [[ -s $work/russian.pot ]] && ! msgcmp --use-untranslated "$work/marked.pot" 
     msgcomm --unique --omit-header "$work/marked.pot" "$work/russian.pot" | grep -E '^(#:|msgid|")' >&2
     status=1
 fi
-if ! msgcmp po/en.po "$work/marked.pot" 2>"$work/untranslated"; then
-    echo "marked texts without an English translation in po/en.po:" >&2
-    cat "$work/untranslated" >&2
+# The catalog brought up to the sources: what stays untranslated or fuzzy there is missing
+# from po/en.po, and what falls obsolete is a text the sources no longer hold.
+msgmerge --quiet --no-fuzzy-matching --no-wrap po/en.po "$work/marked.pot" -o "$work/merged.po"
+missing=$( (msgattrib --untranslated --no-obsolete --no-wrap "$work/merged.po";
+            msgattrib --only-fuzzy --no-obsolete --no-wrap "$work/merged.po") | grep -e '^msgid' -e '^"' | grep -v -e '^msgid ""$' -e '^"[A-Z][A-Za-z-]*: ' || true)
+if [[ -n $missing ]]; then
+    echo "texts without an English translation in po/en.po:" >&2
+    printf '%s\n' "$missing" >&2
     status=1
 fi
-if ! msgcmp --use-untranslated "$work/marked.pot" po/en.po 2>"$work/stale"; then
+stale=$(msgattrib --only-obsolete --no-wrap "$work/merged.po" | grep '^#~ msgid' || true)
+if [[ -n $stale ]]; then
     echo "texts of po/en.po that the sources no longer hold:" >&2
-    cat "$work/stale" >&2
-    status=1
-fi
-fuzzy=$(msgattrib --only-fuzzy --no-obsolete po/en.po)
-untranslated=$(msgattrib --untranslated --no-obsolete po/en.po | grep -c '^msgid ' || true)
-if [[ -n $fuzzy || $untranslated -gt 1 ]]; then  # the header is the one untranslated entry allowed
-    echo "po/en.po has fuzzy or untranslated entries:" >&2
-    msgattrib --only-fuzzy --no-obsolete po/en.po >&2
-    msgattrib --untranslated --no-obsolete po/en.po >&2
+    printf '%s\n' "$stale" >&2
     status=1
 fi
 msgfmt --check --output-file=/dev/null po/en.po || status=1

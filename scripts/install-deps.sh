@@ -16,6 +16,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
   openbox x11-utils  # a window manager, xprop and xwininfo: the check of the window's place
+  dbus-daemon dbus-bin  # a session bus of the tests' own and dbus-monitor: what the window tells the desktop
   # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.
   dpkg-dev fakeroot file binutils lintian
   desktop-file-utils appstream man-db groff-base gzip

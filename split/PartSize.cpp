@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/PartSize.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -81,7 +82,7 @@ std::int64_t ResolveCommandLinePartSize(std::string_view text) {
 
 std::int64_t PartSizeForCount(std::int64_t sourceSize, std::int64_t partCount) {
     if (partCount < 1 || sourceSize < 0) return 0;
-    return sourceSize / partCount + 1;
+    return std::max<std::int64_t>(sourceSize / partCount, 1);
 }
 
 std::int64_t ResolvePartSize(std::string_view text) {

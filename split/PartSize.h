@@ -44,9 +44,10 @@ std::int64_t ResolvePartSize(std::string_view text);
 // for powers of 1024 again ("10M", "10MB", "10MiB"). A count too large for 64 bits gives 0.
 std::int64_t ResolveCommandLinePartSize(std::string_view text);
 
-// The part size that cuts `sourceSize` bytes into `partCount` parts of one size, the last
-// smaller: one byte more than an even share, so that no empty part follows. A source of
-// fewer than partCount × (partCount − 1) bytes may give fewer parts. 0 for a count below 1.
+// The size of all but the last of `partCount` parts of `sourceSize` bytes, as coreutils
+// `split -n` cuts them: an even share rounded down, the last part taking the rest; a source
+// of fewer bytes than parts gets parts of one byte and empty ones after them. 0 for a count
+// below 1.
 std::int64_t PartSizeForCount(std::int64_t sourceSize, std::int64_t partCount);
 
 }  // namespace skarvel

@@ -21,7 +21,7 @@ Report RunSplitCommand(const SplitRequest& request, SplitFrontEnd& frontEnd) {
     const std::int64_t partSize = PartSizeOf(request);
     if (partSize == 0) return SplitReport(SplitOutcome::PartSizeInvalid, request.source);
     frontEnd.progress.SetMaximum(100);
-    return SplitReport(Split(request.source, partSize, frontEnd, request.manifest), request.source);
+    return SplitReport(Split(request.source, partSize, frontEnd, request.manifest, request.partCount), request.source);
 }
 
 }  // namespace skarvel

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/SplitEngine.h"
 
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <set>
 #include <vector>
 
@@ -10,21 +15,47 @@
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 #include "checksum/ChecksumFollower.h"
+#include "checksum/SignalFreeThread.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/SmallFile.h"
 #include "platform/StreamCopy.h"
 #include "platform/SystemCalls.h"
+#include "platform/WriteBehind.h"
 
 namespace skarvel {
 namespace {
 
-// Whether a part of this split would write over something. A part name that is the source
-// itself is no part to replace: creating it is refused.
+// Commits the parts' file system on a thread of its own: the commit also waits for other
+// programs' unwritten data there, which may take seconds, and the window must answer
+// meanwhile. A stop asked for meanwhile is taken up once the commit is done.
+void CommitWhileAnswering(TFileStream& part, MessageProcessor& messages) {
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    std::thread committer = StartSignalFreeThread([&] {
+        try {
+            part.FlushFileSystem();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        messages.ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    committer.join();
+    if (failure) std::rethrow_exception(failure);
+    StopWhenAsked(messages);
+}
+
+// Whether a part of this split would write over something: the exact part names, as a source
+// name with "*" or "?" would otherwise find the parts of another set. A part name that is the
+// source itself is no part to replace: creating it is refused.
 bool AnyPartExists(const TFileStream& source, std::int64_t partCount) {
     for (std::int64_t k = 1; k <= partCount; ++k) {
         const std::string part = PartName(source.Path(), k);
-        if (FindFirstEntry(part) && IdentityOf(part) != source.Identity()) return true;
+        if (EntryExists(part) && IdentityOf(part) != source.Identity()) return true;
     }
     return false;
 }
@@ -51,26 +82,49 @@ private:
     std::set<FileIdentity> written_;
 };
 
-// Writes the parts; gives the source's CRC-32 when one is wanted, summed on a second
-// thread just behind the copy while the source's pages are still in the page cache.
-std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t partCount, std::int64_t partSize,
-                                        SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum) {
-    const std::int64_t sourceSize = source.Size();
+// Writes the parts, the first of them created already and held by the caller; gives the
+// CRC-32 of the bytes they hold when one is wanted, summed on a second thread just behind
+// the copy while the source's pages are still in the page cache. The sizes are those the
+// source had when the split began: a source that grows meanwhile is split as it was.
+//
+// Each part's write-back starts behind its copy and goes on while the next parts are
+// written; the progress never runs more than about twice kInFlight ahead of the device. Once
+// every part is written back, one commit of their file system makes them and their names
+// durable, where a flush of each would pay a commit and a flush of the device each (3 ms a
+// part here: 2.5 s for 820 parts of 640Кб.).
+std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t sourceSize, TFileStream& firstPart,
+                                        std::int64_t partCount, std::int64_t partSize, SplitFrontEnd& frontEnd,
+                                        PartsOfThisRun& parts, bool sum) {
     std::optional<ChecksumFollower> checksum;
     if (sum) checksum.emplace(source);
     CopyPacing pacing{&frontEnd.messages};
-    if (checksum) pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) { checksum->Advance(from.Position()); };
+    pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) {
+        if (checksum) checksum->Advance(from.Position());
+        frontEnd.progress.ShowPartway(static_cast<double>(100.0L * from.Position() / sourceSize));
+    };
+    WriteBehind firstBehind(firstPart, &frontEnd.messages);
+    FilesInFlight inFlight(&frontEnd.messages);
     for (std::int64_t k = 1; k <= partCount; ++k) {
-        TFileStream part = parts.Create(PartName(source.Path(), k));
+        std::unique_ptr<TFileStream> later;
+        std::unique_ptr<WriteBehind> behind;
+        if (k > 1) {
+            later = std::make_unique<TFileStream>(parts.Create(PartName(source.Path(), k)));
+            behind = std::make_unique<WriteBehind>(*later, &frontEnd.messages);
+        }
+        pacing.writeBehind = behind ? behind.get() : &firstBehind;
         const std::int64_t rest = sourceSize - source.Position();
         if (rest < partSize) partSize = rest;
-        CopyStream(source, part, partSize, pacing);
+        CopyStream(source, later ? *later : firstPart, k == partCount ? rest : partSize, pacing);
+        if (later) inFlight.Add(std::move(later), std::move(behind));
         frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
-        part.Close();
     }
-    if (!checksum) return std::nullopt;
-    return checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
+    inFlight.WaitForAll();
+    firstBehind.WaitForAll();
+    std::optional<std::uint32_t> crc;
+    if (checksum) crc = checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
+    CommitWhileAnswering(firstPart, frontEnd.messages);
+    return crc;
 }
 
 // The manifest must not take the place of the source, nor of a part through a link.
@@ -79,15 +133,46 @@ bool ManifestWouldReplaceAnInput(const std::string& manifestPath, const TFileStr
     return IsSameFile(manifestPath, source.Path()) || parts.Holds(IdentityOf(manifestPath));
 }
 
-void WriteManifest(const std::string& manifestPath, const TFileStream& source, std::uint32_t crc,
-                   const PartsOfThisRun& parts, CommandNotes& notes) {
-    if (ManifestWouldReplaceAnInput(manifestPath, source, parts)) {
-        notes.Note(ManifestNotWrittenText(manifestPath));
-        return;
+// The manifest of this run: written before the first part's bytes with the name and size of
+// what the parts will hold, and given its CRC-32 only once every part is on the device. A
+// split that fails or is killed on the way leaves it without a CRC, and no join or verify
+// takes such a set for whole.
+class RunManifest {
+public:
+    RunManifest(const std::string& path, const PartSetManifest& unfinished)
+        : path_(path), recorded_(unfinished), file_(WriteFileInPlace(path, ManifestText(unfinished))) {}
+    RunManifest(const RunManifest&) = delete;
+    RunManifest& operator=(const RunManifest&) = delete;
+
+    // Adds the CRC-32 at the end of what is there. A manifest that cannot be finished goes,
+    // so that it does not turn a whole set into a refused one, and a note tells why.
+    void Finish(std::uint32_t crc, CommandNotes& notes) {
+        const std::string before = ManifestText(recorded_);
+        recorded_.crc32 = crc;
+        recorded_.finished = true;
+        const std::string after = ManifestText(recorded_);
+        try {
+            file_->WriteAt(static_cast<std::int64_t>(before.size()), after.data() + before.size(),
+                           after.size() - before.size());
+            file_->FlushToDevice();
+            file_->Close();
+        } catch (const Exception& error) {
+            Remove();
+            notes.Note(ManifestNotWrittenText(path_, error.Message()));
+        }
     }
-    const PartSetManifest manifest{FileNameComponent(source.Path()), source.Size(), crc};
-    WriteFileInPlace(manifestPath, ManifestText(manifest));
-}
+
+    // The manifest is this run's own file: it goes with the parts of a stopped run.
+    void Remove() noexcept {
+        file_.reset();
+        Sys().Unlink(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    PartSetManifest recorded_;
+    std::optional<TFileStream> file_;
+};
 
 }  // namespace
 
@@ -98,24 +183,45 @@ std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t
     return count;
 }
 
-SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd, Manifest manifest) {
+SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd, Manifest manifest,
+                   std::optional<std::int64_t> givenCount) {
     frontEnd.progress.SetPosition(0);
     TFileStream source = TFileStream::OpenForReading(sourcePath);
-    const std::optional<std::int64_t> partCount = SplitPartCount(source.Size(), partSize);
+    const std::int64_t sourceSize = source.Size();
+    std::optional<std::int64_t> partCount = SplitPartCount(sourceSize, partSize);
+    if (givenCount) partCount = partSize > 0 && *givenCount >= 1 && *givenCount <= kMostParts ? givenCount : std::nullopt;
     if (!partCount) return SplitOutcome::PartSizeInvalid;
     if (AnyPartExists(source, *partCount) && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath))) {
         return SplitOutcome::Declined;
     }
     const std::string manifestPath = ManifestName(sourcePath);
-    if (!IsSameFile(manifestPath, sourcePath)) RemoveFileName(manifestPath);
 
     PartsOfThisRun parts;
+    std::optional<RunManifest> runManifest;
     try {
+        // Held until the run ends: another Skarvel process that splits or joins this set
+        // meanwhile is refused at its first part.
+        TFileStream firstPart = parts.Create(PartName(source.Path(), 1));
+        const bool written = manifest == Manifest::Write;
+        if (written && ManifestWouldReplaceAnInput(manifestPath, source, parts)) {
+            frontEnd.notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
+        } else if (written) {
+            try {
+                runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, 0, false});
+            } catch (...) {
+                parts.RemoveAll();
+                throw;
+            }
+        } else if (!IsSameFile(manifestPath, sourcePath)) {
+            RemoveFileName(manifestPath);
+        }
         const std::optional<std::uint32_t> crc =
-            WriteParts(source, *partCount, partSize, frontEnd, parts, manifest == Manifest::Write);
-        if (crc) WriteManifest(manifestPath, source, *crc, parts, frontEnd.notes);
+            WriteParts(source, sourceSize, firstPart, *partCount, partSize, frontEnd, parts, runManifest.has_value());
+        firstPart.Close();
+        if (runManifest) runManifest->Finish(*crc, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();
+        if (runManifest) runManifest->Remove();
         return SplitOutcome::Stopped;
     }
     source.Close();

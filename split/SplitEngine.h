@@ -41,7 +41,9 @@ enum class Manifest { Write, LeaveOut };
 // parts it was not written for. Platform errors leave as exceptions, the parts written
 // before staying on disk; a stop asked for through the messages removes every part of this
 // run.
+// With `partCount`, exactly that many parts are written, every one but the last of at most
+// `partSize` bytes and the last with the rest (a layout of PartSizeForCount).
 SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd,
-                   Manifest manifest = Manifest::Write);
+                   Manifest manifest = Manifest::Write, std::optional<std::int64_t> partCount = std::nullopt);
 
 }  // namespace skarvel

@@ -9,9 +9,8 @@ std::string PartsExistQuestion(const std::string& sourcePath) {
     return Formatted(_("Части файла %s уже существуют. Заменить?"), {FileNameComponent(sourcePath)});
 }
 
-std::string ManifestNotWrittenText(const std::string& manifestPath) {
-    return Formatted(_("Файл контрольной суммы %s не записан: это имя исходного файла или одной из частей"),
-                     {FileNameComponent(manifestPath)});
+std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason) {
+    return Formatted(_("Файл контрольной суммы %s не записан: %s"), {FileNameComponent(manifestPath), reason});
 }
 
 Report SplitReport(SplitOutcome outcome, const std::string& sourcePath) {

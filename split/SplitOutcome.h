@@ -24,8 +24,11 @@ enum class SplitOutcome {
     Stopped,
 };
 
-// The note of a split that leaves its manifest out because the name is taken by its input.
-std::string ManifestNotWrittenText(const std::string& manifestPath);
+// Why a manifest is left out when its name leads to the source or a part.
+inline constexpr const char* kManifestIsAnInputText = N_("это имя исходного файла или одной из частей");
+
+// The note of a split whose parts are whole but whose manifest is not written, and why.
+std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason);
 
 // The question asked before parts of the source's name are written over.
 std::string PartsExistQuestion(const std::string& sourcePath);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the file to split or the first part to join, the options, the progress
-// bar and the two commands.
+// bar and the two commands. Its handlers are in Unit1.cpp, its controls and where they lie in
+// Unit1Layout.cpp, and the window as the join sees it in Unit1FrontEnd.cpp.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ namespace skarvel::gui {
 class TComboBox;
 class TProgressBar;
 class TSpinEdit;
+class TaskbarProgress;
 }  // namespace skarvel::gui
 
 namespace skarvel {
@@ -72,7 +75,8 @@ private:
     NextDiskPrompt* SeveralDisksPrompt() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
-    // Confirmation: the questions before parts or a joined file are replaced.
+    // Confirmation: the questions before parts or a joined file are replaced, and before a
+    // join without the check of a manifest that cannot be used.
     bool Confirm(const std::string& question) override;
 
     void CreateControls();
@@ -83,15 +87,17 @@ private:
     void EnterBusyState(const QString& caption);
     void LeaveBusyState();
     void FocusFirstControl();
-    void CentreOnScreen();
-    void CentreOnceFramed();
-    void SetOuterHeight(int outerHeight);
+    // What "..." does with the file the dialog gave, also for a dropped file.
+    void TakeChosenFile(const QString& chosen);
     void ShowChosenFileSize();
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
-    void ShowReport(const Report& report);
+    void ShowReport(const Report& report, const KeptNotes& notes);
     void ShowSecondOptionsRow(bool shown);
+    // Shows or hides the second options row and moves what lies below it, the window's
+    // edge included.
+    void PlaceSecondOptionsRow(bool shown);
 
     QPushButton* Button1;
     QPushButton* Button2;
@@ -121,9 +127,12 @@ private:
     // Where joined files go when they go to a folder of their own. Set by the join command,
     // kept for the rest of the run.
     std::string targetFolder_;
-    std::string targetJoinedPath_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
+    QElapsedTimer commandTime_;
+    bool errorEndsUnseenCommand_ = false;
+    // The progress bar's fill on the program's task manager entry while a command runs.
+    gui::TaskbarProgress* taskbar_ = nullptr;
 };
 
 }  // namespace skarvel::ui

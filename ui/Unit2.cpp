@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "base/Translation.h"
 #include "ui/Unit2.h"
 
 #include <QGroupBox>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "base/Errors.h"
+#include "base/Translation.h"
 #include "gui/Dialogs.h"
 #include "gui/Hint.h"
 #include "gui/PathText.h"

@@ -34,7 +34,7 @@ TEST_F(CliJoinTest, JoinsCoreutilsPartsIntoTheSameBytes) {
     CoreutilsSplit("source.bin", content, "movie.");
     const ProgramResult result = Cli({"join", "movie.001"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "Операция по соединению файлов выполнена!\n");
+    EXPECT_EQ(result.out, "Операция по соединению файлов выполнена! Собранный файл: movie.avi\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
 }
@@ -64,7 +64,7 @@ TEST_F(CliJoinTest, AnExistingJoinedFileIsReplacedOnlyWithForce) {
     WriteFile(folder / "a.avi", "keep me");
     const ProgramResult refused = Cli({"join", "a.001"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "skarvel-cli: Файл a.avi уже существует. Заменить?\n");
+    EXPECT_EQ(refused.err, "skarvel-cli: Файл a.avi уже существует. Заменить? (заменить: -f)\n");
     EXPECT_EQ(ReadFile(folder / "a.avi"), "keep me");
     EXPECT_EQ(Cli({"join", "-f", "a.001"}).exitCode, 0);
     EXPECT_EQ(ReadFile(folder / "a.avi"), "new");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "tests/support/CliFixture.h"
 #include "tests/support/ScopedLocaleVariables.h"
@@ -45,15 +46,27 @@ TEST_P(CliLanguageTest, TheCompletionAndAWarning) {
 }
 
 TEST_P(CliLanguageTest, ANoteBesideTheOutcome) {
+    WriteFile(folder / "movie.avi", "twelve bytes");
+    ASSERT_EQ(Cli({"split", "movie.avi", "1"}).exitCode, 0);
+    std::filesystem::remove(folder / "movie.avi");
+    WriteFile(folder / "movie.002", "left over from an earlier split");
+    const ProgramResult result = Cli({"join", "movie.001", "avi"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, Expected("skarvel-cli: Части после конца набора не соединены: movie.002\n",
+                                   "skarvel-cli: Parts after the end of the set not joined: movie.002\n"));
+    EXPECT_EQ(result.out, Expected("Операция по соединению файлов выполнена!\n", "The parts have been joined!\n"));
+}
+
+// A question nobody can answer without a terminal, and the option that answers it.
+TEST_P(CliLanguageTest, ARefusedQuestion) {
     WriteFile(folder / "a.001", "one");
     WriteFile(folder / "a.crc", "garbage");
     const ProgramResult result = Cli({"join", "a.001"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err,
-              Expected("skarvel-cli: Файл контрольной суммы a.crc не прочитан (неверное содержимое); "
-                       "соединение без проверки\n",
-                       "skarvel-cli: Checksum file a.crc not read (wrong contents); joining without a check\n"));
-    EXPECT_EQ(result.out, Expected("Операция по соединению файлов выполнена!\n", "The parts have been joined!\n"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, Expected("skarvel-cli: Файл контрольной суммы a.crc не прочитан (неверное содержимое). "
+                                   "Соединить без проверки? (соединить без проверки: --no-check)\n",
+                                   "skarvel-cli: Checksum file a.crc not read (wrong contents). Join without a check? "
+                                   "(to join without a check: --no-check)\n"));
 }
 
 TEST_P(CliLanguageTest, Help) {

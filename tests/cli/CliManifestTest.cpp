@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/support/CliFixture.h"
+#include "tests/support/UnusableManifests.h"
 
 namespace skarvel {
 namespace {
@@ -78,14 +79,76 @@ TEST_F(CliManifestTest, JoinReportsAWrongSumWithBothValues) {
     EXPECT_TRUE(Exists(folder / "movie.avi"));  // kept: the user decides
 }
 
-TEST_F(CliManifestTest, AManifestThatCannotBeReadIsNamedAndTheJoinGoesOn) {
+// A manifest that is there but cannot be used stops the join before anything is written,
+// unless --no-check is given; verify tells it as its problem.
+class CliUnusableManifestTest : public testing::CliFixture,
+                                public ::testing::WithParamInterface<testing::UnusableManifest> {};
+
+TEST_P(CliUnusableManifestTest, StopsTheJoinUnlessNoCheckIsGivenAndIsVerifysProblem) {
     WriteFile(folder / "a.001", "one");
-    WriteFile(folder / "a.crc", "garbage");
-    const ProgramResult result = Cli({"join", "a.001"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "skarvel-cli: Файл контрольной суммы a.crc не прочитан (неверное содержимое); "
-                          "соединение без проверки\n");
-    EXPECT_EQ(ReadFile(folder / "a.avi"), "one");
+    WriteFile(folder / "a.002", "two");
+    GetParam().make(folder / "a.crc");
+    const std::string problem = "Файл контрольной суммы a.crc не прочитан (" + std::string(GetParam().reason) + ")";
+
+    const ProgramResult refused = Cli({"join", "-f", "a.001"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "skarvel-cli: " + problem + ". Соединить без проверки? (соединить без проверки: --no-check)\n");
+    EXPECT_FALSE(Exists(folder / "a.avi"));
+
+    const ProgramResult verified = Cli({"verify", "a.001"});
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(verified.err, "skarvel-cli: " + problem + "!\n");
+    EXPECT_EQ(verified.out, "");
+
+    const ProgramResult unchecked = Cli({"join", "--no-check", "a.001"});
+    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
+    EXPECT_EQ(unchecked.err, "");
+    EXPECT_EQ(unchecked.out, "Операция по соединению файлов выполнена! Собранный файл: a.avi\n");
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "onetwo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliUnusableManifestTest, ::testing::ValuesIn(testing::UnusableManifests()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A recorded name that would land hidden (a planted ".bashrc") loses its leading full stop,
+// so that even -f replaces nothing of that name; the completion line tells the file written.
+TEST_F(CliManifestTest, ARecordedHiddenNameNeverReplacesTheHiddenFile) {
+    WriteFile(folder / ".bashrc", "the user's own");
+    WriteFile(folder / "a.001", "evil");
+    WriteFile(folder / "a.crc", "filename=.bashrc\r\nsize=4\r\ncrc32=8DFB3152\r\n");
+    const ProgramResult result = Cli({"join", "-f", "a.001"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Операция по соединению файлов выполнена! Собранный файл: bashrc\n");
+    EXPECT_EQ(ReadFile(folder / ".bashrc"), "the user's own");
+    EXPECT_EQ(ReadFile(folder / "bashrc"), "evil");
+}
+
+// Control characters of a name from outside never reach the terminal: not in a question, an
+// error, verify's line or the completion line.
+TEST_F(CliManifestTest, ControlCharactersOfNamesFromOutsideShowAsQuestionMarks) {
+    const std::string recorded = "\x1b]0;PWNED\x07\xC2\x9Bx.bin";  // a window title, then a C1 CSI
+    const std::string shown = "?]0;PWNED??x.bin";
+    WriteFile(folder / "a.001", "evil");
+    WriteFile(folder / "a.crc", "filename=" + recorded + "\r\nsize=4\r\ncrc32=8DFB3152\r\n");
+    WriteFile(folder / recorded, "there before");
+
+    const ProgramResult declined = Cli({"join", "a.001"});
+    EXPECT_EQ(declined.exitCode, 1);
+    EXPECT_EQ(declined.err, "skarvel-cli: Файл " + shown + " уже существует. Заменить? (заменить: -f)\n");
+    EXPECT_EQ(ReadFile(folder / recorded), "there before");
+
+    const ProgramResult verified = Cli({"verify", "a.001"});
+    EXPECT_EQ(verified.out, "ok: " + shown + ", 4 байт, частей: 1, CRC-32 8DFB3152\n");
+
+    const ProgramResult joined = Cli({"join", "-f", "a.001"});
+    EXPECT_EQ(joined.out, "Операция по соединению файлов выполнена! Собранный файл: " + shown + "\n");
+
+    // A part's name, not even UTF-8, in an error.
+    const ProgramResult missing = Cli({"join", "b\xFF\x1b[2J.001", "avi"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err,
+              "skarvel-cli: Cannot open file \"" + (folder / "b??[2J.001") + "\". No such file or directory.\n");
 }
 
 TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {

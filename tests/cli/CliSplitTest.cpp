@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli split as a script sees it: the texts, the exit codes, the files left behind.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,8 +19,7 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::WriteFile;
 
-class CliSplitTest : public testing::CliFixture {
-protected:};
+using CliSplitTest = testing::CliFixture;
 
 TEST_F(CliSplitTest, GivesTheSamePartsAsCoreutils) {
     WriteFile(folder / "movie.avi", PatternBytes(25000000));
@@ -98,8 +99,8 @@ TEST_F(CliSplitTest, SizesInEveryFormGiveTheirParts) {
         {{"1MB"}, {1000000, 1000000, 1000000, 0}},
         {{"1000k"}, {1024000, 1024000, 952000}},
         {{"1000kB"}, {1000000, 1000000, 1000000, 0}},
-        {{"-n", "3"}, {1000001, 1000001, 999998}},
-        {{"--parts=2"}, {1500001, 1499999}},
+        {{"-n", "3"}, {1000000, 1000000, 1000000}},
+        {{"--parts=2"}, {1500000, 1500000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.front());
@@ -136,7 +137,7 @@ TEST_F(CliSplitTest, ExistingPartsAreReplacedOnlyWithForce) {
     WriteFile(folder / "movie.001", "old part");
     const ProgramResult refused = Cli({"split", "movie.avi"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "skarvel-cli: Части файла movie.avi уже существуют. Заменить?\n");
+    EXPECT_EQ(refused.err, "skarvel-cli: Части файла movie.avi уже существуют. Заменить? (заменить: -f)\n");
     EXPECT_EQ(ReadFile(folder / "movie.001"), "old part");
 
     const ProgramResult forced = Cli({"split", "--force", "--quiet", "movie.avi"});
@@ -156,6 +157,70 @@ TEST_F(CliSplitTest, AnOutputThatCannotBeWrittenIsAnError) {
     const ProgramResult result = Cli({"split", "movie.avi"}, "/dev/full");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "skarvel-cli: write error: No space left on device\n");
+}
+
+// Another Skarvel process holds a part of this set for writing (as a split of it does with
+// its first part): a split, a join and a verify of the set are refused and touch nothing.
+TEST_F(CliSplitTest, ASetThatAnotherProcessWritesIsRefusedUntouched) {
+    WriteFile(folder / "c.bin", PatternBytes(3000));
+    WriteFile(folder / "c.001", "being written");
+    const int held = ::open((folder / "c.001").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+    const std::string inUse = "\"" + (folder / "c.001") + "\". Файл уже используется.\n";
+
+    const ProgramResult split = Cli({"split", "-f", "c.bin", "1"});
+    EXPECT_EQ(split.exitCode, 2);
+    EXPECT_EQ(split.err, "skarvel-cli: Cannot create file " + inUse);
+    const ProgramResult join = Cli({"join", "-f", "c.001", "out"});
+    EXPECT_EQ(join.exitCode, 2);
+    EXPECT_EQ(join.err, "skarvel-cli: Cannot open file " + inUse);
+    EXPECT_EQ(Cli({"verify", "c.001"}).exitCode, 2);
+    EXPECT_EQ(ReadFile(folder / "c.001"), "being written");
+    for (const char* name : {"c.002", "c.crc", "c.out"}) EXPECT_FALSE(Exists(folder / name)) << name;
+
+    ::close(held);
+    EXPECT_EQ(Cli({"split", "-f", "c.bin", "1"}).exitCode, 0);
+}
+
+// Two real runs at once: the second, started while the first holds the set, is refused,
+// and the first leaves a set that verifies.
+TEST_F(CliSplitTest, ASecondSplitOfTheSameSetMeanwhileIsRefused) {
+    testing::WriteSparseFile(folder / "c.bin", std::uintmax_t{64} << 20);
+    testing::StartedProgram first(CommandLine({"split", "-f", "c.bin", "64K"}), folder.Path().string());
+    while (!Exists(folder / "c.crc")) ::usleep(1000);  // the manifest comes after the first part
+    const ProgramResult second = Cli({"split", "-f", "c.bin", "7K"});
+    const ProgramResult firstResult = first.Wait();
+    EXPECT_EQ(firstResult.exitCode, 0) << firstResult.err;
+    if (second.exitCode == 0) GTEST_SKIP() << "the first split ended before the second began";
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_NE(second.err.find("Файл уже используется"), std::string::npos) << second.err;
+    EXPECT_EQ(Cli({"verify", "c.001"}).exitCode, 0);
+}
+
+// A copy of the disk taken right after the split says done, as a power loss would leave it:
+// every part and the manifest are there whole.
+TEST_F(CliSplitTest, ACopyOfTheDiskRightAfterDoneHoldsTheWholeSet) {
+    const std::string script = R"(
+        truncate -s 64M disk.img && mkfs.ext4 -q -F disk.img && mkdir disk copy || exit 1
+        mount -o loop disk.img disk 2>/dev/null || { echo "mount refused" >&2; exit 77; }
+        head -c 6291456 /dev/urandom >source.bin && cp source.bin disk/x.bin && sync disk/x.bin
+        "$1" split disk/x.bin 2M >/dev/null; rc=$?
+        cp disk.img copy.img
+        umount disk
+        [ $rc = 0 ] || exit 2
+        mount -o loop copy.img copy || exit 3
+        cat copy/x.001 copy/x.002 copy/x.003 copy/x.004 | cmp - source.bin; same=$?
+        grep -q crc32= copy/x.crc; recorded=$?
+        umount copy
+        [ $same = 0 ] && [ $recorded = 0 ] || exit 4
+    )";
+    const ProgramResult result = RunProgram({"sh", "-c", script, "sh", SKARVEL_CLI_PATH}, folder.Path().string());
+    if (result.exitCode == 77) GTEST_SKIP() << "mounting a loop device is refused here";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
 }  // namespace

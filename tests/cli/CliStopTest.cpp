@@ -67,6 +67,19 @@ TEST_P(CliStopTest, AJoinRemovesTheJoinedFileAndKeepsTheParts) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"big.001", "big.002", "big.003", "big.004"}));
 }
 
+TEST_P(CliStopTest, AVerifyEndsWithTheSignalsCode) {
+    for (const char* part : {"big.001", "big.002", "big.003", "big.004"}) {
+        testing::WriteSparseFile(folder / part, std::uintmax_t{1} << 30);
+    }
+    testing::WriteFile(folder / "big.crc", "filename=big\r\nsize=4294967296\r\ncrc32=00000000\r\n");
+    StartedProgram run(CommandLine({"verify", "big.001"}), folder.Path().string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.Signal(GetParam().signal);
+    const ProgramResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_EQ(result.err, "skarvel-cli: Операция прервана!\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliStopTest,
                          ::testing::Values(StopRow{"Interrupt", SIGINT, 130}, StopRow{"Terminate", SIGTERM, 143},
                                            StopRow{"HangUp", SIGHUP, 129}),

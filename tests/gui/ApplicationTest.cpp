@@ -96,5 +96,19 @@ TEST(ProgressBar, KeepsItsRangeRules) {
     EXPECT_EQ(bar.Max(), 3);
 }
 
+TEST(ProgressBar, ShowsHowFarALongStepHasComeAndKeepsThePositionSet) {
+    TProgressBar bar;
+    bar.SetMaximum(5);
+    bar.SetPosition(2);
+    bar.ShowPartway(2.5);
+    EXPECT_EQ(bar.Position(), 2);
+    const double fill = static_cast<double>(bar.value() - bar.minimum()) / (bar.maximum() - bar.minimum());
+    EXPECT_DOUBLE_EQ(fill, 1.5 / 4);  // half way from 2 to 3 on a bar from 1 to 5
+    bar.SetPosition(3);
+    EXPECT_EQ(bar.value(), 3 * TProgressBar::kStepsPerPosition);
+    bar.ShowPartway(9);
+    EXPECT_EQ(bar.value(), bar.maximum());  // no further than full
+}
+
 }  // namespace
 }  // namespace skarvel::gui

@@ -45,6 +45,16 @@ TEST_F(JoinEngineTest, JoinsThePartsInOrderAndShowsTheSizeAfterEach) {
     EXPECT_EQ(scripted.messages.calls, 3);
 }
 
+TEST_F(JoinEngineTest, TheBarMovesInsideAPartAndStandsOnTheNextNumberAtItsEnd) {
+    // Parts of 3 MiB: the copy's first transfer is smaller than a part.
+    for (const char* part : {"a.001", "a.002", "a.003"}) testing::WriteSparseFile(folder / part, 3 << 20);
+    testing::RecordingMoves moves;
+    JoinFrontEnd frontEnd{scripted.options, moves,           scripted.sizeIndicator,
+                          scripted.messages, scripted.replaceJoined, scripted.notes, scripted.joinUnchecked};
+    ASSERT_EQ(Join(folder / "a.001", folder / "a.avi", "", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(testing::CheckedPositions(moves.moves, 2), (std::vector<double>{2, 3, 4}));
+}
+
 TEST_F(JoinEngineTest, TheChosenFileIsPartOneWhateverItsNumber) {
     WriteFile(folder / "movie.002", "2");
     WriteFile(folder / "movie.003", "3");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The manifest between a split and a join: written after the last part, removed before the
-// first, checked by the join before it writes and after.
+// The manifest between a split and a join: written without its CRC-32 before the first
+// part's bytes and finished after the last part, checked by the join before it writes and
+// after.
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST_F(ManifestJoinTest, ACorruptedByteIsCaughtAtTheEndAndTheFileIsKept) {
                                            "; получено: размер 300000, CRC-32 " + Crc32Text(CrcOf(corrupted)));
 }
 
-TEST_F(ManifestJoinTest, AnEarlierManifestGoesBeforeTheFirstPartSoAFailedSplitLeavesNone) {
+TEST_F(ManifestJoinTest, AnEarlierManifestIsReplacedBeforeThePartsSoAFailedSplitLeavesAnUnfinishedOne) {
     WriteFile(folder / "movie.avi", PatternBytes(300000));
     WriteFile(folder / "movie.crc", "filename=movie.avi\r\nsize=1\r\ncrc32=00000000\r\n");
     testing::FaultySystemCalls calls;
@@ -105,7 +106,8 @@ TEST_F(ManifestJoinTest, AnEarlierManifestGoesBeforeTheFirstPartSoAFailedSplitLe
         ScopedSystemCalls scope(calls);
         EXPECT_THROW(SplitInto("movie.avi", 100000), EWriteError);
     }
-    EXPECT_FALSE(Exists(folder / "movie.crc"));
+    EXPECT_EQ(ReadFile(folder / "movie.crc"), "filename=movie.avi\r\nsize=300000\r\n");
+    EXPECT_EQ(JoinFrom("movie.001", "movie.bin").part, "movie.003");
     // Left out on request, an earlier one still goes.
     WriteFile(folder / "movie.crc", "stale");
     EXPECT_EQ(SplitInto("movie.avi", 100000, Manifest::LeaveOut), SplitOutcome::Done);

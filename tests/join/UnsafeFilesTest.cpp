@@ -151,8 +151,8 @@ const FileCase kFileCases[] = {
      JoinOutcome::Done, [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 1; }},
     {"SplitWhosePartCannotBeStatted", ThreePartSource, true, "Cannot create file \"%/m.001\". Input/output error",
      JoinOutcome::Done,
-     // The source's own look-up and its size, twice, come first.
-     [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 4; }},
+     // The source's own look-up and its size come first.
+     [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 3; }},
     {"JoinOfAFifoPart",
      [](const TempFolder& f) {
          WriteFile(f / "m.001", "one,");

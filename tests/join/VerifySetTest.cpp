@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checksum/Crc32.h"
+#include "join/JoinOutcome.h"
 #include "parts/Manifest.h"
 #include "parts/PartNames.h"
 #include "tests/support/Recorders.h"
@@ -78,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "ok: movie.avi, 13 байт, частей: 3, CRC-32 ", 0},
         VerifyRow{"LeftoversAreNotedAndNotSummed", {"one,", "two,", "three", "old part"}, "movie.avi",
                   ReportKind::Done, "ok: movie.avi, 13 байт, частей: 3, CRC-32 ", 1},
-        VerifyRow{"ControlCharactersOfTheRecordedNameAreShownAsQuestionMarks", {"one,", "two,", "three"},
-                  "bad\x1b[2Jname\x7f", ReportKind::Done, "ok: bad?[2Jname?, 13 байт, частей: 3, CRC-32 ", 0},
+        VerifyRow{"TheRecordedNameIsToldAsItIs", {"one,", "two,", "three"}, "bad\x1b[2Jname\x7f",
+                  ReportKind::Done, "ok: bad\x1b[2Jname\x7f, 13 байт, частей: 3, CRC-32 ", 0},
         VerifyRow{"MissingPart", {"one,", std::nullopt, "three"}, "movie.avi", ReportKind::Warning,
                   "Не найдена часть файла: movie.002!", 0},
         VerifyRow{"MissingLastPart", {"one,", "two,"}, "movie.avi", ReportKind::Warning,
@@ -110,6 +111,27 @@ TEST(VerifySet, TheProgressRunsOnceOverTheWholeSet) {
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     EXPECT_EQ(positions, (std::vector<int>{0, 40, 80, 100}));
     EXPECT_GE(messages.calls, 3);
+}
+
+// A part that shrinks after the set was measured: the note tells the bytes that were summed.
+TEST(VerifySet, TheMismatchNoteTellsTheSizeFound) {
+    TempFolder folder;
+    WriteFile(folder / "movie.001", "one,");
+    WriteFile(folder / "movie.002", "two,");
+    WriteFile(folder / "movie.003", "three");
+    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 13, CrcOf(kWhole)}));
+    struct ShrinkingLastPart : MessageProcessor {
+        std::string part;
+        void ProcessMessages() override { std::filesystem::resize_file(part, 2); }
+    } messages;
+    messages.part = folder / "movie.003";
+    testing::RecordingProgress progress;
+    testing::RecordingNotes notes;
+
+    EXPECT_EQ(VerifyPartSet(folder / "movie.001", progress, messages, notes).text, kChecksumMismatchText);
+    ASSERT_EQ(notes.notes.size(), 1u);
+    EXPECT_EQ(notes.notes[0], "Ожидалось: размер 13, CRC-32 " + Crc32Text(CrcOf(kWhole)) +
+                                  "; получено: размер 10, CRC-32 " + Crc32Text(CrcOf("one,two,th")));
 }
 
 }  // namespace

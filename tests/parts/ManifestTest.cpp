@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"NotHex", "size=1\r\ncrc32=0A1B2C3G\r\n", kUnusable},
         ParseRow{"EmptyCrc", "size=1\r\ncrc32=\r\n", kUnusable},
         ParseRow{"MissingSize", "filename=movie.avi\r\ncrc32=0A1B2C3D\r\n", kUnusable},
-        ParseRow{"MissingCrc", "filename=movie.avi\r\nsize=1234567890\r\n", kUnusable},
+        ParseRow{"MissingCrcIsUnfinished", "filename=movie.avi\r\nsize=1234567890\r\n",
+                 PartSetManifest{"movie.avi", 1234567890, 0, false}},
         ParseRow{"SizeTwice", "size=1\r\nsize=1\r\ncrc32=1\r\n", kUnusable},
         ParseRow{"NameTwice", "filename=a\r\nfilename=b\r\nsize=1\r\ncrc32=1\r\n", kUnusable},
         ParseRow{"SizeWithoutEquals", "filename=movie.avi\r\nsize 1\r\ncrc32=1\r\n", kUnusable},
@@ -82,9 +83,21 @@ TEST(ManifestTextTest, WritesExactlyThreeCrlfLines) {
     EXPECT_EQ(Crc32Text(0), "00000000");
 }
 
+// The finished text only adds a line, so a manifest is finished by writing at its end.
+TEST(ManifestTextTest, AnUnfinishedManifestLacksOnlyItsLastLine) {
+    EXPECT_EQ(ManifestText(PartSetManifest{"кино.avi", 2147483648, 0, false}), "filename=кино.avi\r\nsize=2147483648\r\n");
+}
+
+// A name that would add lines of its own goes in as no name at all.
+TEST(ManifestTextTest, ANameWithALineBreakOrNulIsRecordedEmpty) {
+    for (const std::string name : {"evil\nfilenameutf8=.bash_profile\nx.bin"s, "a\rb"s, "a\0b"s}) {
+        EXPECT_EQ(ManifestText(PartSetManifest{name, 1, 1}), "filename=\r\nsize=1\r\ncrc32=00000001\r\n");
+    }
+}
+
 TEST(ManifestTextTest, ReadsBackWhatItWrote) {
     for (const PartSetManifest& manifest : {kMovie, PartSetManifest{"фильм 1.mkv", kMaxSize, 0xFFFFFFFF},
-                                            PartSetManifest{"", 0, 0}}) {
+                                            PartSetManifest{"", 0, 0}, PartSetManifest{"a", 5, 0, false}}) {
         EXPECT_EQ(ParseManifest(ManifestText(manifest)), manifest);
     }
 }
@@ -121,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsableNameRow{"DotDot", "..", std::nullopt},
         UsableNameRow{"DotDotAfterBackslash", "films\\..", std::nullopt},
         UsableNameRow{"TrailingBackslash", "C:\\films\\", std::nullopt},
-        UsableNameRow{"Nul", "movie\0.avi"s, std::nullopt}),
+        UsableNameRow{"Nul", "movie\0.avi"s, std::nullopt},
+        UsableNameRow{"HiddenLosesItsFullStop", ".bashrc", "bashrc"},
+        UsableNameRow{"HiddenAfterBackslash", "C:\\home\\..profile", "profile"},
+        UsableNameRow{"OnlyFullStops", "...", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
+#include "parts/Manifest.h"
 #include "parts/PartNames.h"
 #include "base/Errors.h"
+#include "checksum/FileCrc32.h"
 #include "platform/FileStream.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/Recorders.h"
@@ -75,6 +81,15 @@ TEST_F(SplitEngineTest, TheProgressRoundsHalvesToEven) {
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 12, 25, 38, 50, 62, 75, 88, 100, 100}));
 }
 
+TEST_F(SplitEngineTest, TheBarMovesInsideAPartAndStandsOnTheValueOfEachPartsEnd) {
+    // Parts of 4 MiB: the copy's first transfer is smaller than a part.
+    testing::WriteSparseFile(folder / "movie.avi", 10 << 20);
+    testing::RecordingMoves moves;
+    SplitFrontEnd recorded{moves, messages, replaceParts, notes};
+    ASSERT_EQ(Split(folder / "movie.avi", 4 << 20, recorded), SplitOutcome::Done);
+    EXPECT_EQ(testing::CheckedPositions(moves.moves, 40), (std::vector<double>{0, 40, 80, 100}));
+}
+
 TEST_F(SplitEngineTest, ExistingPartsAreReplacedOnlyWhenTheUserSaysSo) {
     WriteFile(folder / "movie.002", "older part");
     replaceParts.answers = {false};
@@ -93,6 +108,27 @@ TEST_F(SplitEngineTest, ExistingPartsAreReplacedOnlyWhenTheUserSaysSo) {
     std::filesystem::remove_all(folder / "movie.003");
     EXPECT_EQ(SplitMovie("x", 1024), SplitOutcome::Done);
     EXPECT_TRUE(replaceParts.questions.empty());
+}
+
+// A wildcard in the source's name is a character of the name: only parts of exactly that name
+// are asked about, and another set whose names it would match is left alone.
+TEST_F(SplitEngineTest, AWildcardInTheSourceNameAsksOnlyAboutItsOwnParts) {
+    struct Row {
+        const char* source;
+        const char* otherSetsPart;
+    };
+    for (const Row row : {Row{"a?.bin", "ab.001"}, Row{"*.bin", "x.001"}, Row{"m*e.bin", "movie.001"}}) {
+        SCOPED_TRACE(row.source);
+        TempFolder here;
+        WriteFile(here / row.otherSetsPart, "another set");
+        WriteFile(here / row.source, "abc");
+        replaceParts.questions.clear();
+        replaceParts.answers = {false};
+        EXPECT_EQ(Split(here / row.source, 2, frontEnd), SplitOutcome::Done);
+        EXPECT_TRUE(replaceParts.questions.empty());
+        EXPECT_EQ(ReadFile(here / row.otherSetsPart), "another set");
+        EXPECT_EQ(ReadFile(here / (std::string(row.source, std::strlen(row.source) - 3) + "001")), "ab");
+    }
 }
 
 TEST_F(SplitEngineTest, AStopRemovesThePartsOfThisRunOnly) {
@@ -229,7 +265,8 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     const std::string content = PatternBytes(250000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.diskSpace = 100000 + 30000;  // the first part, and 30000 bytes of the second
+    // The unfinished manifest, the first part, and 30000 bytes of the second.
+    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, 0, false})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
     try {
         Split(folder / "movie.avi", 100000, frontEnd);
@@ -247,13 +284,75 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
-    calls.failCreateNumber = 2;
+    calls.failCreateNumber = 3;  // after the first part and the manifest
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 1024));
     EXPECT_FALSE(Exists(folder / "movie.002"));
     // The source was released: it can be created anew.
     EXPECT_NO_THROW(TFileStream::Create(folder / "movie.avi").Close());
+}
+
+// A close is where a file system may report the last bytes lost.
+TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere) {
+    const std::string content = PatternBytes(3000);
+    WriteFile(folder / "movie.avi", content);
+    testing::FaultySystemCalls calls;
+    calls.failCloseOfCreateNumber = 3;  // the second part: the first part and the manifest come first
+    ScopedSystemCalls scope(calls);
+    try {
+        Split(folder / "movie.avi", 1024, frontEnd);
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
+    }
+    // The set stays one that no join takes for whole: its manifest never got its CRC-32.
+    EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
+}
+
+// Seam that holds the creation of the last part until the checksum's thread has read the
+// source: it reads while the parts are copied, not once they all are.
+class ChecksumReadsWatched : public testing::FaultySystemCalls {
+public:
+    explicit ChecksumReadsWatched(std::string lastPart) : lastPart_(std::move(lastPart)) {}
+
+    ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) override {
+        {
+            const std::lock_guard lock(mutex_);
+            ++reads_;
+        }
+        readSeen_.notify_all();
+        return SystemCalls::Pread(fd, buffer, count, offset);
+    }
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (path == lastPart_) {
+            std::unique_lock lock(mutex_);
+            // Bounded only so that a failure does not hang the suite.
+            readBeforeLastPart = readSeen_.wait_for(lock, std::chrono::seconds(60), [this] { return reads_ > 0; });
+        }
+        return FaultySystemCalls::Open(path, flags, mode);
+    }
+
+    bool readBeforeLastPart = false;
+
+private:
+    const std::string lastPart_;
+    std::mutex mutex_;
+    std::condition_variable readSeen_;
+    int reads_ = 0;
+};
+
+TEST_F(SplitEngineTest, TheChecksumIsReadWhileThePartsAreCopied) {
+    const std::int64_t partSize = 2 * kChecksumChunkSize;
+    testing::WriteSparseFile(folder / "movie.avi", 2 * partSize + 5);
+    ChecksumReadsWatched calls(folder / "movie.003");
+    {
+        ScopedSystemCalls scope(calls);
+        EXPECT_EQ(Split(folder / "movie.avi", partSize, frontEnd), SplitOutcome::Done);
+    }
+    EXPECT_TRUE(calls.readBeforeLastPart);
+    EXPECT_TRUE(ReadFile(folder / "movie.crc").find("size=" + std::to_string(2 * partSize + 5)) != std::string::npos);
 }
 
 }  // namespace

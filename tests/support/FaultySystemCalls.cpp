@@ -2,6 +2,7 @@
 #include "tests/support/FaultySystemCalls.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@ namespace skarvel::testing {
 
 bool FaultySystemCalls::Interrupted(const char* call) {
     if (!interruptOnce || !interrupted_.insert(call).second) return false;
+    if (std::string(call) != "open") dataCalls.push_back(std::string(call) + ": EINTR");
     errno = EINTR;
     return true;
 }
@@ -20,8 +22,19 @@ bool FaultySystemCalls::LookupFails(const char* path) {
     return true;
 }
 
+namespace {
+
+std::string PathOfDescriptor(int fd) {
+    char path[4096];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "?";
+}
+
+}  // namespace
+
 int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
     if (Interrupted("open")) return -1;
+    if ((flags & O_EXCL) != 0 && beforeExclusiveCreate) beforeExclusiveCreate(path);
     if ((flags & O_CREAT) != 0 && ++creates_ == failCreateNumber) {
         errno = createError;
         return -1;
@@ -30,12 +43,16 @@ int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
         errno = EACCES;
         return -1;
     }
-    return SystemCalls::Open(path, flags, mode);
+    const int fd = SystemCalls::Open(path, flags, mode);
+    if ((flags & O_CREAT) != 0 && creates_ == failCloseOfCreateNumber) failingCloseDescriptor_ = fd;
+    return fd;
 }
 
 int FaultySystemCalls::Close(int fd) {
     const int result = SystemCalls::Close(fd);
-    if (++closes_ == failCloseNumber) {
+    const bool failing = fd == failingCloseDescriptor_;
+    if (failing) failingCloseDescriptor_.reset();
+    if (++closes_ == failCloseNumber || failing) {
         errno = EIO;
         return -1;
     }
@@ -45,6 +62,7 @@ int FaultySystemCalls::Close(int fd) {
 ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
     if (Interrupted("read")) return -1;
     readSizes.push_back(count);
+    dataCalls.emplace_back("read");
     if (++reads_ == failReadNumber) {
         errno = EIO;
         return -1;
@@ -55,11 +73,36 @@ ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
 ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) {
     if (Interrupted("write")) return -1;
     writeSizes.push_back(count);
+    dataCalls.emplace_back("write");
     if (++writes_ == failWriteNumber) {
         errno = writeError;
         return -1;
     }
     return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
+}
+
+ssize_t FaultySystemCalls::Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    writeSizes.push_back(count);
+    if (++writes_ == failWriteNumber) {
+        errno = writeError;
+        return -1;
+    }
+    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Pwrite(fd, buffer, room, offset); });
+}
+
+int FaultySystemCalls::Fdatasync(int fd) {
+    flushes.push_back("fdatasync " + PathOfDescriptor(fd));
+    return SystemCalls::Fdatasync(fd);
+}
+
+int FaultySystemCalls::Fsync(int fd) {
+    flushes.push_back("fsync " + PathOfDescriptor(fd));
+    return SystemCalls::Fsync(fd);
+}
+
+int FaultySystemCalls::Syncfs(int fd) {
+    flushes.push_back("syncfs " + PathOfDescriptor(fd));
+    return SystemCalls::Syncfs(fd);
 }
 
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
@@ -78,6 +121,7 @@ ssize_t FaultySystemCalls::KernelCopy(const char* call, std::size_t count, int d
                                       const std::function<ssize_t(std::size_t)>& copy) {
     if (Interrupted(call)) return -1;
     kernelCopySizes.push_back(count);
+    dataCalls.emplace_back(call);
     const int error = kernelCopyError ? *kernelCopyError : declinedWith;
     if (error != 0) {
         errno = error;
@@ -102,12 +146,18 @@ int FaultySystemCalls::Fstat(int fd, struct stat* status) {
     return SystemCalls::Fstat(fd, status);
 }
 
+int FaultySystemCalls::WithReportedSize(const char* path, int result, struct stat* status) {
+    const auto reported = reportedSizes.find(path);
+    if (result == 0 && reported != reportedSizes.end()) status->st_size = reported->second;
+    return result;
+}
+
 int FaultySystemCalls::Stat(const char* path, struct stat* status) {
-    return LookupFails(path) ? -1 : SystemCalls::Stat(path, status);
+    return LookupFails(path) ? -1 : WithReportedSize(path, SystemCalls::Stat(path, status), status);
 }
 
 int FaultySystemCalls::Lstat(const char* path, struct stat* status) {
-    return LookupFails(path) ? -1 : SystemCalls::Lstat(path, status);
+    return LookupFails(path) ? -1 : WithReportedSize(path, SystemCalls::Lstat(path, status), status);
 }
 
 int FaultySystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names) {
@@ -116,6 +166,24 @@ int FaultySystemCalls::ReadDirectory(const char* path, std::vector<std::string>&
         return -1;
     }
     return SystemCalls::ReadDirectory(path, names);
+}
+
+int FaultySystemCalls::Rename(const char* from, const char* to) {
+    renames.push_back(std::string(from) + " -> " + to);
+    if (renameError) {
+        errno = *renameError;
+        return -1;
+    }
+    return SystemCalls::Rename(from, to);
+}
+
+int FaultySystemCalls::Unlink(const char* path) {
+    unlinks.emplace_back(path);
+    if (unlinkError) {
+        errno = *unlinkError;
+        return -1;
+    }
+    return SystemCalls::Unlink(path);
 }
 
 ssize_t FaultySystemCalls::WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write) {

@@ -32,6 +32,10 @@ public:
     std::optional<int> kernelCopyError;  // both in-kernel ways fail with it
     bool declineSendFile = false;
     std::optional<int> failCloseNumber;  // that close reports EIO, after closing
+    // The close of the N-th file created reports EIO, after closing.
+    std::optional<int> failCloseOfCreateNumber;
+    std::optional<int> renameError;  // every rename fails with it
+    std::optional<int> unlinkError;  // every unlink fails with it
     std::optional<int> ftruncateError;
     std::optional<int> failFstatNumber;  // fails with EIO
     // The first open, read, write, copy_file_range and sendfile are each interrupted once
@@ -40,12 +44,28 @@ public:
     // Looking up that exact path (stat or lstat) fails with that errno.
     std::map<std::string, int> lookupErrors;
     std::optional<int> readDirectoryError;
+    // Looking up that exact path (stat or lstat) reports this size: a part larger than any
+    // test folder could hold.
+    std::map<std::string, off_t> reportedSizes;
+    // Told the path of every file created with O_EXCL just before it is created: a test plants
+    // something there as another user of the folder could.
+    std::function<void(const std::string& path)> beforeExclusiveCreate;
+
+    // Every flush asked for, in order: "fdatasync PATH", "fsync PATH" or "syncfs PATH", the path as the
+    // descriptor leads to it then.
+    std::vector<std::string> flushes;
 
     std::vector<std::size_t> readSizes;
     std::vector<std::size_t> kernelCopySizes;
     std::vector<std::size_t> writeSizes;
     int copyFileRangeCalls = 0;
     int sendFileCalls = 0;
+    // Every read, write, copy_file_range and sendfile in the order made, by name; an
+    // interrupted one as "<name>: EINTR".
+    std::vector<std::string> dataCalls;
+    // Every rename as "from -> to" and every unlink, by the paths given.
+    std::vector<std::string> renames;
+    std::vector<std::string> unlinks;
 
     int Open(const char* path, int flags, mode_t mode) override;
     int Close(int fd) override;
@@ -53,16 +73,23 @@ public:
     ssize_t Write(int fd, const void* buffer, std::size_t count) override;
     ssize_t CopyFileRange(int in, int out, std::size_t count) override;
     ssize_t SendFile(int out, int in, std::size_t count) override;
+    ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
+    int Fdatasync(int fd) override;
+    int Fsync(int fd) override;
+    int Syncfs(int fd) override;
     int Ftruncate(int fd, off_t length) override;
     int Fstat(int fd, struct stat* status) override;
     int Stat(const char* path, struct stat* status) override;
     int Lstat(const char* path, struct stat* status) override;
     int ReadDirectory(const char* path, std::vector<std::string>& names) override;
+    int Rename(const char* from, const char* to) override;
+    int Unlink(const char* path) override;
 
 private:
     // True the first time a call of that kind is made with interruptOnce set; errno is EINTR.
     bool Interrupted(const char* call);
     bool LookupFails(const char* path);
+    int WithReportedSize(const char* path, int result, struct stat* status);
     // An in-kernel copy as `call` makes it, declined with `declinedWith` unless that is 0.
     ssize_t KernelCopy(const char* call, std::size_t count, int declinedWith,
                        const std::function<ssize_t(std::size_t)>& copy);
@@ -74,6 +101,7 @@ private:
     int reads_ = 0;
     int writes_ = 0;
     int closes_ = 0;
+    std::optional<int> failingCloseDescriptor_;
     int fstats_ = 0;
     std::set<std::string> interrupted_;
 };

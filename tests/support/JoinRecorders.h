@@ -82,8 +82,11 @@ struct ScriptedJoinFrontEnd {
     CountingMessages messages;
     ScriptedConfirmation replaceJoined;
     RecordingNotes notes;
+    ScriptedConfirmation joinUnchecked;
     ScriptedPrompt prompt;
-    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes}; }
+    JoinFrontEnd FrontEnd() {
+        return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes, joinUnchecked};
+    }
 };
 
 }  // namespace skarvel::testing

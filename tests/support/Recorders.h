@@ -2,6 +2,8 @@
 #pragma once
 // Stand-ins for the window that remember what the engines did to it.
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,6 +21,41 @@ struct RecordingProgress : ProgressIndicator {
     void SetMaximum(int maximum) override { maxima.push_back(maximum); }
     void SetPosition(int position) override { positions.push_back(position); }
 };
+
+// The bar as it moves, positions set and shown partway in one sequence.
+struct RecordingMoves : ProgressIndicator {
+    struct Move {
+        bool partway;
+        double position;
+    };
+    std::vector<Move> moves;
+    void SetMaximum(int) override {}
+    void SetPosition(int position) override { moves.push_back({false, static_cast<double>(position)}); }
+    void ShowPartway(double position) override { moves.push_back({true, position}); }
+};
+
+// Checks that the bar only moves forward between the positions set, reaches each set
+// position exactly before it is set, and moves partway at least once inside the step to
+// `movedInside` (a position set). Gives the positions set, in order.
+inline std::vector<double> CheckedPositions(const std::vector<RecordingMoves::Move>& moves, double movedInside) {
+    std::vector<double> positions;
+    std::vector<double> partway;  // since the position set last
+    for (const RecordingMoves::Move& move : moves) {
+        if (move.partway) {
+            const double from = partway.empty() ? (positions.empty() ? move.position : positions.back()) : partway.back();
+            EXPECT_GE(move.position, from) << "the bar went back";
+            partway.push_back(move.position);
+            continue;
+        }
+        if (!partway.empty()) EXPECT_EQ(partway.back(), move.position) << "the step ended elsewhere";
+        if (move.position == movedInside) {
+            EXPECT_TRUE(!partway.empty() && partway.front() < movedInside) << "the bar stood still inside the step";
+        }
+        positions.push_back(move.position);
+        partway.clear();
+    }
+    return positions;
+}
 
 // Counts the chances to process messages; asks to stop once it has given `stopAfter` of them.
 struct CountingMessages : MessageProcessor {

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
+#include "cli/TerminalQuestion.h"
 #include "join/JoinCommand.h"
 #include "parts/SizeTexts.h"
 #include "platform/DecimalSeparator.h"
@@ -56,13 +57,14 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     const JoinRequest request = RequestOf(invocation);
     CommandLineOptions options(invocation.targetFolder.has_value());
     JoinShown shown;
-    ForceOption force(invocation.force);
+    TerminalQuestion replace(invocation.force, kReplaceWithForce, signals);
+    TerminalQuestion joinUnchecked(invocation.noCheck, kJoinWithoutCheck, signals);
     NotesOnStandardError notes;
-    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes};
+    JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();
-    return PrintReport(report, invocation.quiet, signals.Signal());
+    return PrintReport(joinUnchecked.Explained(replace.Explained(report)), invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

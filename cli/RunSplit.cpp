@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
+#include "cli/TerminalQuestion.h"
 #include "parts/Convert.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
@@ -24,13 +25,13 @@ SplitRequest RequestOf(const Invocation& invocation) {
 int RunSplit(const Invocation& invocation, StopSignals& signals) {
     const SplitRequest request = RequestOf(invocation);
     PercentShown progress(_("Разрезка"));
-    ForceOption force(invocation.force);
+    TerminalQuestion question(invocation.force, kReplaceWithForce, signals);
     NotesOnStandardError notes;
-    SplitFrontEnd frontEnd{progress, signals, force, notes};
+    SplitFrontEnd frontEnd{progress, signals, question, notes};
     const Report report = RunSplitCommand(request, frontEnd);
     progress.Finish();
     notes.Print();
-    return PrintReport(report, invocation.quiet, signals.Signal());
+    return PrintReport(question.Explained(report), invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

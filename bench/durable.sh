@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What it costs that a done is on the disk: skarvel-cli split (with its manifest) against
+# coreutils split followed by `sync -d` of its parts, and skarvel-cli join (with its check)
+# against cat followed by `sync -d` of its output, from the page cache and from a cold
+# cache, in alternating rounds; then the cost of many small parts against few big ones for
+# split, join and verify. Median wall times, ratios, peak RSS. See bench/README.md.
+set -euo pipefail
+shopt -s nullglob
+export LC_ALL=C
+
+readonly TOP=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+source "$TOP/bench/common.sh"
+readonly PART_BYTES=100000000
+readonly PART_PRESET='100Мб.'
+readonly SMALL_PRESET='640Кб.'
+
+cli=${SKARVEL_CLI:-$TOP/build/cli/skarvel-cli}
+work_root=${BENCH_WORK:-$TOP/bench/out}
+rounds=${BENCH_ROUNDS:-5}
+size_mib=${BENCH_SIZE_MIB:-1024}
+keep=0
+run=""
+gnu_time=/usr/bin/time
+
+die() { echo "durable.sh: $*" >&2; exit 1; }
+
+while (($#)); do
+    case $1 in
+        --cli) cli=$2; shift ;;
+        --work) work_root=$2; shift ;;
+        --rounds) rounds=$2; shift ;;
+        --size-mib) size_mib=$2; shift ;;
+        --keep) keep=1 ;;
+        -h|--help) sed -n '3,7p' "$0"; echo "usage: bench/durable.sh [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"; exit 0 ;;
+        *) exit 64 ;;
+    esac
+    shift
+done
+
+# Page cache dropped before a cold round; only root may. Without it the cold rows are left out.
+can_drop=0
+[[ $(id -u) == 0 ]] && can_drop=1
+
+# "cached": dirty pages written back and the input read once; "cold": also every clean page dropped.
+prepare() {
+    local mode=$1; shift
+    sync
+    if [[ $mode == cold ]]; then echo 3 >/proc/sys/vm/drop_caches; else cat "$@" >/dev/null; fi
+}
+
+# Runs "$@" under GNU time; appends "microseconds peak-RSS-KiB" to series $1.
+measure() {
+    local series=$1; shift
+    local t0 t1 rc=0
+    t0=${EPOCHREALTIME/[.,]/}
+    "$gnu_time" -f %M -o "$run/rss" "$@" >/dev/null 2>"$run/stderr" || rc=$?
+    t1=${EPOCHREALTIME/[.,]/}
+    (( rc == 0 )) || { cat "$run/stderr" >&2; die "'$*' exited with $rc"; }
+    echo "$(( t1 - t0 )) $(tail -n1 "$run/rss")" >>"$run/$series"
+}
+
+median() { sort -n "$run/$1" | awk '{ t[NR] = $1 / 1e6; if ($2 > r) r = $2 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %d\n", m, r }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+split_ours() { rm -f "$run"/s/big.[0-9][0-9][0-9] "$run"/s/big.crc; prepare "$1" "$run/s/big.bin"; measure "split-ours-$1" "$cli" split -f "$run/s/big.bin" "$PART_PRESET"; }
+split_theirs() {
+    rm -f "$run"/cu/big.*; prepare "$1" "$run/s/big.bin"
+    measure "split-theirs-$1" sh -c 'split -b "$1" -d -a 3 --numeric-suffixes=1 "$2" "$3" && sync -d "$3"*' sh \
+        "$PART_BYTES" "$run/s/big.bin" "$run/cu/big."
+}
+join_ours() { rm -f "$run"/s/big.skv; prepare "$1" "$run"/s/big.[0-9][0-9][0-9]; measure "join-ours-$1" "$cli" join -f "$run/s/big.001" skv; }
+join_theirs() {
+    rm -f "$run/cat.out"; prepare "$1" "$run"/cu/big.[0-9][0-9][0-9]
+    measure "join-theirs-$1" sh -c 'out=$1; shift; cat "$@" >"$out" && sync -d "$out"' sh "$run/cat.out" "$run"/cu/big.[0-9][0-9][0-9]
+}
+
+# Many parts against few: the same bytes in 640Кб. parts and in 100Мб. parts, page-cached.
+parts_round() {
+    local preset=$1 name=$2 folder="$run/$2"
+    rm -rf "$folder"; mkdir -p "$folder"; ln "$run/s/big.bin" "$folder/big.bin"
+    prepare cached "$folder/big.bin"
+    measure "many-split-$name" "$cli" split -f "$folder/big.bin" "$preset"
+    rm "$folder/big.bin"
+    prepare cached "$folder"/big.[0-9]*
+    measure "many-verify-$name" "$cli" verify "$folder/big.001"
+    prepare cached "$folder"/big.[0-9]*
+    measure "many-join-$name" "$cli" join -f "$folder/big.001" skv
+}
+
+main() {
+    [[ -x $cli ]] || die "no skarvel-cli at $cli"
+    [[ -x $gnu_time ]] || die "GNU time (/usr/bin/time) is needed"
+    make_run_folder durable 5
+    mkdir -p "$run/s" "$run/cu"
+    make_source "$run/s/big.bin" "$size_mib"
+    echo "durable benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(git -C "$TOP" describe --always --dirty 2>/dev/null)"
+    echo "  work: $run ($(findmnt -no FSTYPE -T "$run" | head -n1)), file $size_mib MiB, $rounds rounds"
+    local modes=(cached) mode r
+    (( can_drop )) && modes+=(cold)
+    (( can_drop )) || echo "  not root: no cold-cache rounds"
+    # One untimed split by each, so that the join rounds have their parts.
+    split_ours cached; split_theirs cached
+    cmp "$run/s/big.001" "$run/cu/big.001" || die "the first parts differ"
+    : >"$run/split-ours-cached"; : >"$run/split-theirs-cached"
+    for mode in "${modes[@]}"; do
+        for (( r = 0; r < rounds; r++ )); do
+            split_ours "$mode"; split_theirs "$mode"
+            join_ours "$mode"; join_theirs "$mode"
+        done
+    done
+    cmp "$run/s/big.skv" "$run/s/big.bin" || die "the joined file differs"
+    for (( r = 0; r < rounds; r++ )); do parts_round "$SMALL_PRESET" small; parts_round "$PART_PRESET" big; done
+    echo
+    printf '%-22s %10s %10s %7s %9s %9s\n' operation skarvel reference ratio "RSS KiB" "ref RSS"
+    for mode in "${modes[@]}"; do
+        for op in split join; do
+            read -r ours ours_rss < <(median "$op-ours-$mode")
+            read -r theirs theirs_rss < <(median "$op-theirs-$mode")
+            printf '%-22s %10s %10s %7s %9s %9s\n' "$op ($mode)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "$ours_rss" "$theirs_rss"
+        done
+    done
+    echo
+    printf '%-22s %10s %10s %7s %9s\n' operation "640Кб." "100Мб." ratio "RSS KiB"
+    for op in split verify join; do
+        read -r small small_rss < <(median "many-$op-small")
+        read -r big _ < <(median "many-$op-big")
+        printf '%-22s %10s %10s %7s %9s\n' "$op ($(ls "$run/small" | grep -c '^big\.[0-9]') parts)" "$small" "$big" "$(ratio "$small" "$big")" "$small_rss"
+    done
+}
+
+main

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/TerminalQuestion.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "cli/PrintableText.h"
+#include "cli/Usage.h"
+
+namespace skarvel::cli {
+namespace {
+
+// One line from standard input, without its end; nothing at its end or when a stop signal
+// comes first, for the user may end the program instead of answering.
+std::optional<std::string> ReadAnswer(const StopSignals& signals) {
+    std::string line;
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (signals.StopRequested()) return std::nullopt;
+        const int ready = ::poll(&input, 1, 50);
+        if (ready < 0 && errno != EINTR) return std::nullopt;
+        if (ready <= 0) continue;
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return line.empty() ? std::nullopt : std::optional(line);
+        if (c == '\n') return line;
+        line.push_back(c);
+    }
+}
+
+}  // namespace
+
+TerminalQuestion::TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals)
+    : answeredByOption_(answeredByOption), howToAnswerYes_(howToAnswerYes), signals_(signals) {}
+
+bool TerminalQuestion::Confirm(const std::string& question) {
+    if (answeredByOption_) return true;
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+        refusedWithoutTerminal_ = true;
+        return false;
+    }
+    askedOnTerminal_ = true;
+    // The question names files from outside: no control character of theirs reaches the terminal.
+    std::fprintf(stderr, "%s: %s %s ", kProgramName, PrintableText(question).c_str(), _("(д/н)"));
+    std::fflush(stderr);
+    const std::optional<std::string> answer = ReadAnswer(signals_);
+    if (!answer) {
+        std::fputc('\n', stderr);
+        stoppedWhileAsking_ = signals_.StopRequested();
+        return false;
+    }
+    return IsYes(*answer);
+}
+
+Report TerminalQuestion::Explained(const Report& report) const {
+    if (report.kind != ReportKind::Declined) return report;
+    if (stoppedWhileAsking_) return {ReportKind::Stopped, _(kStoppedText)};
+    if (askedOnTerminal_) return {ReportKind::Declined, ""};
+    if (!refusedWithoutTerminal_) return report;
+    return {ReportKind::Declined, report.text + " (" + _(howToAnswerYes_) + ")"};
+}
+
+bool IsYes(const std::string& answer) {
+    for (const char* yes : {"y", "Y", "д", "Д"}) {
+        if (answer.starts_with(yes)) return true;
+    }
+    return false;
+}
+
+}  // namespace skarvel::cli

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "base/Report.h"
+#include "base/Translation.h"
+#include "cli/StopSignals.h"
+#include "frontend/Confirmation.h"
+
+namespace skarvel::cli {
+
+inline constexpr const char* kReplaceWithForce = N_("заменить: -f");
+inline constexpr const char* kJoinWithoutCheck = N_("соединить без проверки: --no-check");
+
+// A command's question. Its option (--force, --no-check) answers yes beforehand; on a
+// terminal (standard input and standard error both one) the question is asked and waits, as
+// `cp -i` does: an answer that begins with д or y (either case) is yes, anything else no.
+// Without a terminal nobody can answer, and the answer is no.
+class TerminalQuestion final : public Confirmation {
+public:
+    // `howToAnswerYes` names the option that answers yes, as a refusal without a terminal
+    // tells it: kReplaceWithForce, kJoinWithoutCheck.
+    TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals);
+    bool Confirm(const std::string& question) override;
+
+    // The command's report as the command line tells it, when this question ended it: a
+    // refusal the user gave on the terminal needs no more words, one made for want of a
+    // terminal names the option that answers yes; a signal during the question stopped the
+    // command. Any other report is left as it is.
+    Report Explained(const Report& report) const;
+
+private:
+    bool answeredByOption_;
+    const char* howToAnswerYes_;
+    const StopSignals& signals_;
+    bool askedOnTerminal_ = false;
+    bool refusedWithoutTerminal_ = false;
+    bool stoppedWhileAsking_ = false;
+};
+
+// Whether a typed answer means yes.
+bool IsYes(const std::string& answer);
+
+}  // namespace skarvel::cli

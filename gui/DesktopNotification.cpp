@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/DesktopNotification.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace skarvel::gui {
+
+void NotifyDesktop(const QString& body) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    const QString program = QStringLiteral("io.github.skarvel.Skarvel");
+    notify << QStringLiteral("Skarvel") << 0u << program << QStringLiteral("Skarvel") << body << QStringList{}
+           << QVariantMap{{QStringLiteral("desktop-entry"), program}} << -1;
+    // No reply is awaited: a missing or slow notification service must not hold the window.
+    bus.send(notify);
+}
+
+}  // namespace skarvel::gui

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/WriteBehind.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "base/Errors.h"
+#include "platform/Paths.h"
+#include "platform/SystemCalls.h"
+#include "platform/SystemError.h"
+
+namespace skarvel {
+namespace {
+
+constexpr auto kMessagesEvery = std::chrono::milliseconds(40);
+
+}  // namespace
+
+void WriteBehind::Written(std::int64_t upTo) {
+    if (upTo - started_ < kWriteBackBatch) return;
+    file_.StartWriteBack(started_, upTo);
+    started_ = upTo;
+    SettleUpTo(upTo - kInFlight);
+}
+
+void WriteBehind::WaitForAll() {
+    const std::int64_t written = std::max(started_, file_.Position());
+    file_.StartWriteBack(started_, written);
+    started_ = written;
+    SettleUpTo(started_);
+}
+
+void WriteBehind::Finish() {
+    WaitForAll();
+    file_.FlushToDevice();
+}
+
+void WriteBehind::SettleUpTo(std::int64_t limit) {
+    while (settled_ < limit) {
+        const std::int64_t next = std::min(limit, settled_ + kWaitSlice);
+        file_.WaitForWriteBack(settled_, next);
+        settled_ = next;
+        if (messages_ == nullptr) continue;
+        StopWhenAsked(*messages_);
+        if (std::chrono::steady_clock::now() - lastMessages_ < kMessagesEvery) continue;
+        LetMessagesThrough(*messages_);
+        lastMessages_ = std::chrono::steady_clock::now();
+    }
+}
+
+void FilesInFlight::Add(std::unique_ptr<TFileStream> file, std::unique_ptr<WriteBehind> behind) {
+    files_.push_back({std::move(file), std::move(behind)});
+    const auto unsettled = [this] {
+        std::int64_t bytes = 0;
+        for (const Entry& entry : files_) bytes += entry.behind->Unsettled();
+        return bytes;
+    };
+    while (!files_.empty() && (files_.size() > kMostInFlight || unsettled() > kInFlight)) SettleOldest();
+}
+
+void FilesInFlight::WaitForAll() {
+    while (!files_.empty()) SettleOldest();
+}
+
+void FilesInFlight::SettleOldest() {
+    Entry& oldest = files_.front();
+    oldest.behind->WaitForAll();
+    oldest.file->Close();
+    files_.pop_front();
+}
+
+void SyncFolder(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    const int fd = Sys().Open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
+    const int result = Sys().Fsync(fd);
+    const int error = errno;
+    Sys().Close(fd);
+    // Some file systems cannot sync a folder at all; theirs is not ours to report.
+    if (result != 0 && error != EINVAL && error != EROFS) throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
+}
+
+}  // namespace skarvel

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// skarvel-cli on a terminal: the replace question waits for the user's answer, as cp -i's
+// does. The program runs with a pseudo-terminal as standard input and standard error.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/support/CliFixture.h"
+
+namespace skarvel {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+struct TerminalRun {
+    int exitCode = -1;
+    std::string terminal;  // what the program wrote to the terminal, the typed answer echoed
+};
+
+// Runs skarvel-cli in `folder` on a fresh terminal, types `typed` into it, and then sends
+// `signal` (when not 0) once the question has been asked.
+TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& folder, const std::string& typed,
+                          int signal = 0) {
+    int terminal = -1;
+    int userSide = -1;
+    if (::openpty(&terminal, &userSide, nullptr, nullptr, nullptr) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        ::dup2(userSide, STDIN_FILENO);
+        ::dup2(userSide, STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::close(terminal);
+        ::close(userSide);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(userSide);
+    TerminalRun run;
+    // Everything up to the question, then the answer.
+    char buffer[4096];
+    while (run.terminal.find("(д/н) ") == std::string::npos) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got <= 0) break;
+        run.terminal.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (signal != 0) ::kill(child, signal);
+    if (!typed.empty()) (void)!::write(terminal, typed.data(), typed.size());
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+        run.terminal.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(terminal);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+struct AnswerRow {
+    const char* name;
+    const char* typed;
+    bool replaced;
+};
+
+void PrintTo(const AnswerRow& row, std::ostream* out) { *out << row.name; }
+
+class CliTerminalQuestionTest : public testing::CliFixture, public ::testing::WithParamInterface<AnswerRow> {};
+
+TEST_P(CliTerminalQuestionTest, TheSplitAsksAndTakesTheAnswer) {
+    WriteFile(folder / "movie.avi", "new");
+    WriteFile(folder / "movie.001", "old part");
+    const TerminalRun run = RunOnTerminal(CommandLine({"split", "movie.avi"}), folder.Path(), GetParam().typed);
+    EXPECT_NE(run.terminal.find("skarvel-cli: Части файла movie.avi уже существуют. Заменить? (д/н) "),
+              std::string::npos)
+        << run.terminal;
+    EXPECT_EQ(run.exitCode, GetParam().replaced ? 0 : 1);
+    EXPECT_EQ(ReadFile(folder / "movie.001"), GetParam().replaced ? "new" : "old part");
+    // A refusal the user typed is not told back again.
+    EXPECT_EQ(run.terminal.find("(заменить: -f)"), std::string::npos) << run.terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CliTerminalQuestionTest,
+                         ::testing::Values(AnswerRow{"RussianYes", "д\n", true}, AnswerRow{"RussianYesUpper", "Да\n", true},
+                                           AnswerRow{"LatinYes", "y\n", true}, AnswerRow{"LatinYesUpper", "Yes\n", true},
+                                           AnswerRow{"RussianNo", "н\n", false}, AnswerRow{"JustEnter", "\n", false},
+                                           AnswerRow{"Other", "x\n", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CliTerminalJoinTest : public testing::CliFixture {};
+
+TEST_F(CliTerminalJoinTest, TheJoinAsksBeforeReplacingTheJoinedFile) {
+    WriteFile(folder / "a.001", "part");
+    WriteFile(folder / "a.avi", "old");
+    const TerminalRun run = RunOnTerminal(CommandLine({"join", "a.001"}), folder.Path(), "д\n");
+    EXPECT_NE(run.terminal.find("skarvel-cli: Файл a.avi уже существует. Заменить? (д/н) "), std::string::npos)
+        << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
+}
+
+// The question about an unusable manifest is asked too, and the name in it, from outside,
+// reaches the terminal with its control characters shown as "?".
+TEST_F(CliTerminalJoinTest, TheUncheckedJoinIsAskedWithTheNameMadePrintable) {
+    const std::string part = "\x1b]0;PWNED\x07.001";
+    WriteFile(folder / part, "part");
+    WriteFile(folder / "\x1b]0;PWNED\x07.crc", "");
+    const TerminalRun run = RunOnTerminal(CommandLine({"join", part}), folder.Path(), "y\n");
+    EXPECT_NE(run.terminal.find("?]0;PWNED?.crc не прочитан"), std::string::npos) << run.terminal;
+    // The progress line's own erase sequence is the only escape the terminal gets.
+    EXPECT_EQ(run.terminal.find("\x1b]"), std::string::npos) << ::testing::PrintToString(run.terminal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "\x1b]0;PWNED\x07.avi"), "part");
+}
+
+TEST_F(CliTerminalJoinTest, ASignalDuringTheQuestionStopsTheCommand) {
+    WriteFile(folder / "a.001", "part");
+    WriteFile(folder / "a.avi", "old");
+    const TerminalRun run = RunOnTerminal(CommandLine({"join", "a.001"}), folder.Path(), "", SIGINT);
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "old");
+}
+
+}  // namespace
+}  // namespace skarvel
