@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/CliFixture.h"
+#include "tests/support/ScopedLocaleVariables.h"
 
 namespace skarvel {
 namespace {
@@ -53,7 +54,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::strin
     TerminalRun run;
     // Everything up to the question, then the answer.
     char buffer[4096];
-    while (run.terminal.find("(д/н) ") == std::string::npos) {
+    while (run.terminal.find("(д/н) ") == std::string::npos && run.terminal.find("(y/n) ") == std::string::npos) {
         const ssize_t got = ::read(terminal, buffer, sizeof buffer);
         if (got <= 0) break;
         run.terminal.append(buffer, static_cast<std::size_t>(got));
@@ -124,6 +125,21 @@ TEST_F(CliTerminalJoinTest, TheUncheckedJoinIsAskedWithTheNameMadePrintable) {
     EXPECT_EQ(run.terminal.find("\x1b]"), std::string::npos) << ::testing::PrintToString(run.terminal);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadFile(folder / "\x1b]0;PWNED\x07.avi"), "part");
+}
+
+// In English the question says so, and either language's yes answers it.
+TEST_F(CliTerminalJoinTest, AsksInEnglishAndTakesEitherYes) {
+    const testing::ScopedLocaleVariables english("en_US.UTF-8");
+    WriteFile(folder / "a.001", "part");
+    for (const char* typed : {"y\n", "д\n"}) {
+        SCOPED_TRACE(typed);
+        WriteFile(folder / "a.avi", "old");
+        const TerminalRun run = RunOnTerminal(CommandLine({"join", "a.001"}), folder.Path(), typed);
+        EXPECT_NE(run.terminal.find("skarvel-cli: The file a.avi already exists. Replace it? (y/n) "), std::string::npos)
+            << run.terminal;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
+    }
 }
 
 TEST_F(CliTerminalJoinTest, ASignalDuringTheQuestionStopsTheCommand) {
