@@ -45,6 +45,10 @@ struct JoinFrontEnd {
     // Asked before an existing joined file is replaced.
     Confirmation& replaceJoined;
     CommandNotes& notes;
+    // Asked when the part numbered just below the picked one is there: yes starts the join
+    // from that part, no from the picked one. A front end that cannot ask leaves it null, and
+    // such a join is refused before anything is written.
+    Confirmation* startFromPartBelow = nullptr;
 };
 
 }  // namespace skarvel

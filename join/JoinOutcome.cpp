@@ -10,11 +10,17 @@ std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return "Файл " + FileNameComponent(joinedPath) + " уже существует. Заменить?";
 }
 
+std::string PartBelowQuestion(const std::string& partName) {
+    return "Перед выбранной частью есть часть файла " + partName + ". Начать соединение с неё?";
+}
+
 std::string PartMissingText(const std::string& partName) { return "Не найдена часть файла: " + partName + "!"; }
 
 std::string PartDoesNotFitText(const std::string& partName) {
     return "Часть файла " + partName + " не подходит к остальным частям!";
 }
+
+std::string PartShortText(const std::string& partName) { return "Часть файла " + partName + " неполная!"; }
 
 Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     switch (result.outcome) {
@@ -22,10 +28,13 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
         case JoinOutcome::Cancelled: return {ReportKind::Cancelled, kJoinCancelledText};
         case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, kJoinedNameIsAPartText};
         case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};
+        case JoinOutcome::PartBelowUnasked: return {ReportKind::Declined, PartBelowQuestion(result.part)};
         case JoinOutcome::Stopped: return {ReportKind::Stopped, kStoppedText};
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
+        case JoinOutcome::PartShort: return {ReportKind::Warning, PartShortText(result.part)};
         case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, kChecksumMismatchText};
+        case JoinOutcome::JoinedFileShort: return {ReportKind::Warning, kJoinedFileShortText};
     }
     return {ReportKind::Warning, kJoinedNameIsAPartText};
 }

@@ -23,7 +23,7 @@ namespace {
 
 class PartWalk {
 public:
-    explicit PartWalk(const std::string& firstPart) : current_(firstPart) {}
+    explicit PartWalk(const std::string& firstPart) : current_(firstPart), number_(StartingNumber(firstPart)) {}
     std::string Name() const { return FileNameComponent(current_); }
     bool Exists() const { return IsExistingPart(current_); }
     std::int64_t Size() const { return std::max<std::int64_t>(FileSizeQuery(current_), 0); }
@@ -31,10 +31,20 @@ public:
 
 private:
     std::string current_;
-    int number_ = 1;
+    int number_;
 };
 
 }  // namespace
+
+int StartingNumber(const std::string& part) { return PartNumberOf(part).value_or(1); }
+
+std::optional<std::string> PartBelow(const std::string& part) {
+    const std::optional<int> number = PartNumberOf(part);
+    if (!number || *number == 0) return std::nullopt;
+    std::string below = PartName(part, *number - 1);
+    if (!IsExistingPart(below)) return std::nullopt;
+    return below;
+}
 
 bool IsExistingPart(const std::string& path) {
     if (HasWildcard(FileNameComponent(path))) {
@@ -56,7 +66,7 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
     // A link is judged by where it leads: creating it creates that file.
     const std::string joined = PathLedTo(joinedPath);
     std::string current = firstPart;
-    for (int k = 2; IsExistingPart(current); ++k) {
+    for (int k = StartingNumber(firstPart) + 1; IsExistingPart(current); ++k) {
         if (IsSameFile(current, joined)) return true;
         current = PartName(current, k);
     }
@@ -88,6 +98,7 @@ std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, Comma
 std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes) {
     switch (check.verdict) {
         case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
+        case PartSetCheck::Verdict::PartShort: return JoinResult{JoinOutcome::PartShort, check.problemPart};
         case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
         case PartSetCheck::Verdict::Complete: break;
     }
@@ -100,10 +111,18 @@ std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& not
 PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     PartSetCheck check;
     PartWalk part(firstPart);
+    std::int64_t firstSize = 0;
+    std::string firstShortPart;
     for (std::int64_t sum = 0; check.partCount == 0 || sum < setSize; part.Next()) {
+        if (!part.Exists() && !firstShortPart.empty()) {
+            return {PartSetCheck::Verdict::PartShort, check.partCount, firstShortPart, {}};
+        }
         if (!part.Exists()) return {PartSetCheck::Verdict::PartMissing, check.partCount, part.Name(), {}};
-        if (sum + part.Size() > setSize) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
-        sum += part.Size();
+        const std::int64_t size = part.Size();
+        if (sum + size > setSize) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
+        if (check.partCount == 0) firstSize = size;
+        if (size < firstSize && firstShortPart.empty()) firstShortPart = part.Name();
+        sum += size;
         ++check.partCount;
     }
     if (setSize > 0 && part.Exists() && part.Size() == 0) {

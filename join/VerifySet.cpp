@@ -35,7 +35,7 @@ std::uint32_t SumOfParts(const std::string& firstPart, int partCount, std::int64
     std::uint32_t crc = kCrc32OfNothing;
     std::int64_t before = 0;
     std::string current = firstPart;
-    for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
+    for (int k = 1, number = StartingNumber(firstPart); k <= partCount; ++k, current = PartName(current, ++number)) {
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
         crc = Crc32OfFile(part, {0, size}, crc, [&](std::int64_t summed) {
@@ -59,7 +59,7 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
     const std::uint32_t crc = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
-    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kChecksumMismatchText};
+    if (!MatchesManifest(*manifest, manifest->size, crc, notes)) return {ReportKind::Warning, kPartsChecksumMismatchText};
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }
 

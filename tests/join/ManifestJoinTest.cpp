@@ -170,6 +170,24 @@ TEST_F(ManifestJoinTest, SeveralDisksCheckAtTheEndWithTheManifestFromTheLastDisk
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
 }
 
+TEST_F(ManifestJoinTest, SeveralDisksWithTooSmallAPartTotalSayTheFileIsShort) {
+    for (const char* disk : {"E", "out"}) std::filesystem::create_directory(folder / disk);
+    WriteFile(folder / "E/movie.001", "one,");
+    WriteFile(folder / "E/movie.002", "two,");
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf("one,two,three")}));
+    scripted.options.separateFolder = true;
+    scripted.options.severalDisks = true;
+    scripted.options.partTotals = {2};
+    scripted.prompt.answers = {folder / "E/"};
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    const JoinResult joined = Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd,
+                                   ReadManifestBeside(folder / "E/movie.001", scripted.notes));
+    EXPECT_EQ(joined.outcome, JoinOutcome::JoinedFileShort);
+    EXPECT_EQ(JoinReport(joined, "").text,
+              "Собранный файл короче, чем указано в файле контрольной суммы: соединены не все части!");
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
+}
+
 TEST_F(ManifestJoinTest, SeveralDisksTakeTheFirstDisksManifestAndCheckOnlyAtTheEnd) {
     for (const char* disk : {"E", "F", "out"}) std::filesystem::create_directory(folder / disk);
     const std::string content = "one,two,three";

@@ -83,7 +83,10 @@ struct ScriptedJoinFrontEnd {
     ScriptedConfirmation replaceJoined;
     RecordingNotes notes;
     ScriptedPrompt prompt;
-    JoinFrontEnd FrontEnd() { return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes}; }
+    ScriptedConfirmation startFromPartBelow;
+    JoinFrontEnd FrontEnd() {
+        return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes, &startFromPartBelow};
+    }
 };
 
 }  // namespace skarvel::testing
