@@ -18,7 +18,7 @@ void NotesOnStandardError::Print() const {
 int PrintReport(const Report& report, bool quiet, int stopSignal) {
     switch (report.kind) {
         case ReportKind::Done:
-            if (!quiet) std::puts(report.text.c_str());
+            if (!quiet) std::puts((report.commandLineText.empty() ? report.text : report.commandLineText).c_str());
             return kSucceeded;
         case ReportKind::Stopped:
             PrintProblem(report.text);

@@ -6,6 +6,17 @@
 
 namespace skarvel {
 
+std::string PrintableName(std::string name) {
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return name;
+}
+
+std::string JoinDoneLine(const std::string& joinedPath) {
+    return std::string(kJoinDoneText) + " Собранный файл: " + PrintableName(FileNameComponent(joinedPath));
+}
+
 std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return "Файл " + FileNameComponent(joinedPath) + " уже существует. Заменить?";
 }
@@ -24,7 +35,7 @@ std::string PartShortText(const std::string& partName) { return "Часть фа
 
 Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     switch (result.outcome) {
-        case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText};
+        case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText, JoinDoneLine(joinedPath)};
         case JoinOutcome::Cancelled: return {ReportKind::Cancelled, kJoinCancelledText};
         case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, kJoinedNameIsAPartText};
         case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};

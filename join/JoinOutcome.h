@@ -46,6 +46,13 @@ struct JoinResult {
     std::string part = {};  // the file name of the part that is missing, does not fit, or lies below
 };
 
+// A name from outside (a manifest's, a part's) as it may reach a terminal: control
+// characters shown as "?".
+std::string PrintableName(std::string name);
+
+// The command line's completion line: the box's text and the joined file's name.
+std::string JoinDoneLine(const std::string& joinedPath);
+
 // The question asked before an existing joined file is replaced.
 std::string JoinedFileExistsQuestion(const std::string& joinedPath);
 // The question asked when the part numbered just below the picked one is there.

@@ -82,7 +82,8 @@ bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::ui
 }
 
 std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes) {
-    const std::string path = ManifestName(part);
+    std::string path = ManifestName(part);
+    if (!FindFirstEntry(path)) path = ManifestNameLessNumber(part);
     if (!FindFirstEntry(path)) return std::nullopt;
     try {
         if (std::optional<PartSetManifest> manifest = ParseManifest(ReadSmallFile(path, kLargestManifest))) {

@@ -39,8 +39,9 @@ bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::ui
 // Manifests are a few dozen bytes; anything much larger is none.
 inline constexpr std::size_t kLargestManifest = 64 * 1024;
 
-// The manifest beside a part (movie.001 gives movie.crc), when there is one that can be
-// read. One that cannot be read or parsed is noted, and the caller goes on as without one.
+// The manifest beside a part (movie.001 gives movie.crc; a part that carries no number,
+// Krusader's name too: movie.avi gives movie.avi.crc), when there is one that can be read.
+// One that cannot be read or parsed is noted, and the caller goes on as without one.
 std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, CommandNotes& notes);
 
 struct PartSetCheck {

@@ -16,16 +16,8 @@ std::string NoManifestText(const std::string& firstPart) {
     return "Не найден файл контрольной суммы " + FileNameComponent(ManifestName(firstPart)) + "!";
 }
 
-// The recorded name is outside input: no control character of it reaches a terminal.
-std::string Printable(std::string name) {
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return name;
-}
-
 std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
-    return "ok: " + Printable(manifest.fileName) + ", " + std::to_string(manifest.size) + " байт, частей: " +
+    return "ok: " + PrintableName(manifest.fileName) + ", " + std::to_string(manifest.size) + " байт, частей: " +
            std::to_string(partCount) + ", CRC-32 " + Crc32Text(manifest.crc32);
 }
 

@@ -2,6 +2,7 @@
 #include "parts/PartNames.h"
 
 #include <charconv>
+#include <limits>
 
 #include "parts/PathComponents.h"
 #include "parts/Utf8.h"
@@ -38,6 +39,7 @@ std::optional<int> PartNumberOf(std::string_view path, PathSyntax syntax) {
     int number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (number == std::numeric_limits<int>::max()) return std::nullopt;
     return number;
 }
 
@@ -56,6 +58,13 @@ std::optional<std::string> ExtensionText(std::string_view path, PathSyntax synta
     if (point == std::string_view::npos || point + 1 == path.size()) return std::nullopt;
     if (point == 0 || IsPathDelimiter(path[point - 1], syntax)) return std::nullopt;
     return std::string(path.substr(point + 1));
+}
+
+std::string WithOtherExtension(std::string_view name, std::string_view extension, PathSyntax syntax) {
+    std::string result(name);
+    if (const std::optional<std::string> own = ExtensionText(name, syntax)) result.resize(name.size() - own->size() - 1);
+    if (!extension.empty()) result += "." + std::string(extension);
+    return result;
 }
 
 std::optional<std::string> NameWithExtensionOf(std::string_view firstPart, PathSyntax syntax) {

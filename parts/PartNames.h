@@ -25,7 +25,8 @@ std::string PartName(std::string_view path, std::int64_t partNumber,
 std::string ManifestName(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
 
 // The number a part's name carries: its extension, when that is all decimal digits and the
-// number fits an int. movie.001 gives 1, data.tar.000 gives 0, movie.avi nothing.
+// number and the next one fit an int. movie.001 gives 1, data.tar.000 gives 0, movie.avi
+// nothing.
 std::optional<int> PartNumberOf(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
 
 // The path without the point and the number of its extension; a path whose extension is no
@@ -39,6 +40,11 @@ std::string ManifestNameLessNumber(std::string_view path, PathSyntax syntax = Pa
 // The extension of a file name without its point: the text after the last point, when that
 // point is not the name's first character (.profile has none) and something follows it.
 std::optional<std::string> ExtensionText(std::string_view path, PathSyntax syntax = PathSyntax::Posix);
+
+// The name with its extension (as ExtensionText finds it) replaced by `extension`, or with it
+// added when it has none; an empty extension leaves none. Фильм.mkv and avi give Фильм.avi.
+std::string WithOtherExtension(std::string_view name, std::string_view extension,
+                               PathSyntax syntax = PathSyntax::Posix);
 
 // The name a part of the form NAME.EXT.NNN was cut from, NAME.EXT: the naming of 7-Zip,
 // HJSplit, coreutils with an extension and Krusader. Nothing for movie.001, whose name has no

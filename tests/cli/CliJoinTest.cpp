@@ -34,7 +34,7 @@ TEST_F(CliJoinTest, JoinsCoreutilsPartsIntoTheSameBytes) {
     CoreutilsSplit("source.bin", content, "movie.");
     const ProgramResult result = Cli({"join", "movie.001"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "Операция по соединению файлов выполнена!\n");
+    EXPECT_EQ(result.out, "Операция по соединению файлов выполнена! Собранный файл: movie.avi\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
 }
