@@ -57,9 +57,9 @@ bool ChecksumFollower::DoneWithin(std::chrono::milliseconds slice) {
 void ChecksumFollower::Run() noexcept {
     try {
         SumAll();
-        Report(nullptr);
+        MarkDone(nullptr);
     } catch (...) {
-        Report(std::current_exception());
+        MarkDone(std::current_exception());
     }
 }
 
@@ -84,7 +84,7 @@ std::optional<std::int64_t> ChecksumFollower::WaitForWork(std::int64_t summed) {
     return ready_;
 }
 
-void ChecksumFollower::Report(std::exception_ptr error) {
+void ChecksumFollower::MarkDone(std::exception_ptr error) {
     {
         const std::lock_guard lock(mutex_);
         error_ = std::move(error);

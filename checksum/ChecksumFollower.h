@@ -55,7 +55,8 @@ private:
     // Waits for a chunk's worth of ready bytes, the total, or the stop; returns how far the
     // thread may read now, or nothing when it is to stop or everything is summed.
     std::optional<std::int64_t> WaitForWork(std::int64_t summed);
-    void Report(std::exception_ptr error);
+    // Tells Finish the thread has ended, with its error or none.
+    void MarkDone(std::exception_ptr error);
     void Stop() noexcept;
 
     PositionalReader& file_;

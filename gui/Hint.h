@@ -10,8 +10,7 @@ namespace skarvel::gui {
 // hides it again after 2,500 ms.
 void SetHint(QWidget* control, const QString& text);
 
-// The hint text of a control, empty when it has none. A window that shows no hints may
-// still keep a control's text with SetHintText.
+// Keeps `text` as the control's hint without showing it, for a window that shows no hints.
 void SetHintText(QWidget* control, const QString& text);
 // The hint text of a control, empty when it has none.
 QString HintOf(const QWidget* control);

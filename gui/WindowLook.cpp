@@ -3,6 +3,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace skarvel::gui {
 namespace {
@@ -43,5 +49,50 @@ ScreenCursor CurrentScreenCursor() { return screenCursor; }
 ScopedArrowCursor::ScopedArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
 
 ScopedArrowCursor::~ScopedArrowCursor() { QApplication::restoreOverrideCursor(); }
+
+// The frame's margins as the window system tells them now. QWidget keeps a copy of its own
+// that is brought up to date when the window moves, and a manager may frame a window
+// without moving it: that copy can stay empty.
+QMargins FrameMargins(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QSize outer = window.size().grownBy(FrameMargins(window));
+    const QPoint frameAt(std::max(0, (screen->geometry().width() - outer.width()) / 2),
+                         std::max(0, (screen->geometry().height() - outer.height()) / 2));
+    // Placed by its frame through the window itself, which knows the frame it has now.
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setFramePosition(frameAt);
+    } else {
+        window.move(frameAt);
+    }
+}
+
+void CentreOnScreenOnceFramed(QWidget& window) {
+    constexpr int kLookEveryMs = 20;
+    constexpr int kLooks = 500;  // ten seconds, for a busy machine
+    auto* look = new QTimer(&window);
+    look->setInterval(kLookEveryMs);
+    QObject::connect(look, &QTimer::timeout, &window, [&window, look, looksLeft = kLooks, centredFor = QMargins()]() mutable {
+        // Centred again only when the frame itself changes.
+        const QMargins frame = FrameMargins(window);
+        if (frame != centredFor && !frame.isNull()) {
+            centredFor = frame;
+            CentreOnScreen(window);
+        }
+        if (--looksLeft == 0) look->deleteLater();
+    });
+    look->start();
+}
+
+void SetOuterHeight(QWidget& window, int outerHeight, int assumedFrameHeight) {
+    int frame = window.frameGeometry().height() - window.geometry().height();
+    if (frame <= 0) frame = assumedFrameHeight;
+    window.setFixedSize(window.width(), outerHeight - frame);
+}
 
 }  // namespace skarvel::gui

@@ -3,6 +3,8 @@
 
 #include <QFont>
 
+class QWidget;
+
 namespace skarvel::gui {
 
 // The windows' font, 11 pixels high, which the control positions are laid out for: MS Sans
@@ -24,5 +26,21 @@ public:
     ScopedArrowCursor(const ScopedArrowCursor&) = delete;
     ScopedArrowCursor& operator=(const ScopedArrowCursor&) = delete;
 };
+
+// Moves the window so that its outer frame, title bar and border included, is centred on
+// the primary screen (its top left corner kept on the screen).
+void CentreOnScreen(QWidget& window);
+
+// A window manager frames a window after it is shown, and may do so without moving it: from
+// now on the window looks for its frame a while, and each time the frame it finds changes,
+// it is centred again by its outer size. A window the user has moved or resized meanwhile
+// stays where it is as long as its frame does. Without a window manager no frame comes, and
+// it stops looking after ten seconds.
+void CentreOnScreenOnceFramed(QWidget& window);
+
+// Gives the window a fixed client height such that its outer height, frame included, is
+// `outerHeight`; `assumedFrameHeight` is taken for the frame while the window system has not
+// told its own.
+void SetOuterHeight(QWidget& window, int outerHeight, int assumedFrameHeight);
 
 }  // namespace skarvel::gui

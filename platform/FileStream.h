@@ -15,7 +15,8 @@
 
 namespace skarvel {
 
-// The system's text for a file that this process already holds.
+// The program's own text for a file that this process already holds: the kernel has no
+// such error, the share rule in this file makes it.
 inline constexpr const char* kFileInUseText = "Файл уже используется";
 // The text for a name that holds a FIFO, a socket or a device where a file is wanted.
 inline constexpr const char* kNotARegularFileText = "Not a regular file";

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Paths.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <optional>
 #include <vector>
 
@@ -19,15 +16,9 @@ std::optional<std::string>& ProgramDirectory() {
     return directory;
 }
 
-std::string ProcessDirectory() {
-    char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
-    return buffer;
-}
-
 }  // namespace
 
-std::string CurrentDirectory() { return ProgramDirectory().value_or(ProcessDirectory()); }
+std::string CurrentDirectory() { return ProgramDirectory().value_or(Sys().ProcessDirectory()); }
 
 void SetCurrentDirectory(const std::string& folder) { ProgramDirectory() = folder; }
 
@@ -43,10 +34,10 @@ int EnterFolder(const std::string& folder) {
 }
 
 void LeaveProcessDirectory() {
-    ProgramDirectory() = ProcessDirectory();
-    if (::chdir("/") != 0) {
-        // Nothing holds the process then but where it stood; paths still resolve as before.
-    }
+    ProgramDirectory() = Sys().ProcessDirectory();
+    // A failure leaves the process where it stood, which is then all that holds that folder;
+    // paths resolve from the program's own directory either way.
+    static_cast<void>(Sys().ChangeProcessDirectory("/"));
 }
 
 std::string SystemPath(std::string_view path) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whole small files, such as a part set's manifest: read at once, written so that no one
-// ever finds half of one, removed by name.
+// Whole small files, such as a part set's manifest: read at once, written whole under a
+// temporary name and then renamed into place, removed by name. While the system runs, no
+// reader finds half of one; nothing forces the bytes to the disk before the rename yet, so a
+// crash of the system itself may still leave the new name short or empty.
 
 #include <cstddef>
 #include <string>

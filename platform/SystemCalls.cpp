@@ -74,6 +74,13 @@ std::string SystemCalls::RealPath(const char* path) {
     return ::realpath(SystemPath(path).c_str(), resolved) != nullptr ? resolved : "";
 }
 
+std::string SystemCalls::ProcessDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+int SystemCalls::ChangeProcessDirectory(const char* path) { return ::chdir(path); }
+
 ssize_t SystemCalls::Readlink(const char* path, char* buffer, std::size_t size) {
     return ::readlink(SystemPath(path).c_str(), buffer, size);
 }

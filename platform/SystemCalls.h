@@ -39,6 +39,10 @@ public:
     virtual int CanEnter(const char* path);
     // The absolute path with every link resolved, as getcwd(3) gives a folder; empty on error.
     virtual std::string RealPath(const char* path);
+    // The process's own working directory, as getcwd(3) gives it; empty on error.
+    virtual std::string ProcessDirectory();
+    // chdir(2), taken as it stands: the program's current directory does not apply.
+    virtual int ChangeProcessDirectory(const char* path);
     virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
     virtual int Unlink(const char* path);
     virtual int Rename(const char* from, const char* to);

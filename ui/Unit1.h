@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the file to split or the first part to join, the options, the progress
-// bar and the two commands.
+// bar and the two commands. Its handlers are in Unit1.cpp, its controls and where they lie in
+// Unit1Layout.cpp, and the window as the join sees it in Unit1FrontEnd.cpp.
 
 #include <QString>
 #include <QWidget>
@@ -82,15 +83,15 @@ private:
     void EnterBusyState(const QString& caption);
     void LeaveBusyState();
     void FocusFirstControl();
-    void CentreOnScreen();
-    void CentreOnceFramed();
-    void SetOuterHeight(int outerHeight);
     void ShowChosenFileSize();
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
     void ShowReport(const Report& report);
     void ShowSecondOptionsRow(bool shown);
+    // Shows or hides the second options row and moves what lies below it, the window's
+    // edge included.
+    void PlaceSecondOptionsRow(bool shown);
 
     QPushButton* Button1;
     QPushButton* Button2;
@@ -120,7 +121,6 @@ private:
     // Where joined files go when they go to a folder of their own. Set by the join command,
     // kept for the rest of the run.
     std::string targetFolder_;
-    std::string targetJoinedPath_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
 };

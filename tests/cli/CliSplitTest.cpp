@@ -17,8 +17,7 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::WriteFile;
 
-class CliSplitTest : public testing::CliFixture {
-protected:};
+using CliSplitTest = testing::CliFixture;
 
 TEST_F(CliSplitTest, GivesTheSamePartsAsCoreutils) {
     WriteFile(folder / "movie.avi", PatternBytes(25000000));

@@ -202,6 +202,37 @@ TEST_P(CopyFault, AnInterruptedCallIsMadeAgain) {
     EXPECT_EQ(ReadFile(folder / "target"), content + "end");
 }
 
+// An interrupted in-kernel copy is made again the same way, not given up for the next way
+// or the buffer.
+TEST(StreamCopy, AnInterruptedKernelCopyGoesOnInTheKernel) {
+    struct Case {
+        Way way;
+        std::vector<std::string> firstCalls;
+    };
+    const Case cases[] = {
+        {Way::Kernel, {"copy_file_range: EINTR", "copy_file_range"}},
+        {Way::SendFileOnly, {"copy_file_range: EINTR", "copy_file_range", "sendfile: EINTR", "sendfile"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NameOf(c.way));
+        TempFolder folder;
+        const std::string content = PatternBytes(3 * kCopyBufferSize + 5);
+        WriteFile(folder / "source", content);
+        auto calls = CallsFor(c.way);
+        calls->interruptOnce = true;
+        ScopedSystemCalls scope(*calls);
+        TFileStream source = TFileStream::OpenForReading(folder / "source");
+        TFileStream target = TFileStream::Create(folder / "target");
+        CopyStream(source, target, source.Size());
+        target.Close();
+        ASSERT_GE(calls->dataCalls.size(), c.firstCalls.size());
+        EXPECT_EQ(std::vector<std::string>(calls->dataCalls.begin(), calls->dataCalls.begin() + c.firstCalls.size()),
+                  c.firstCalls);
+        EXPECT_TRUE(calls->writeSizes.empty()) << "a write went through the buffer";
+        EXPECT_EQ(ReadFile(folder / "target"), content);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWay, CopyFault,
                          ::testing::Values(Way::Kernel, Way::SendFileOnly, Way::BufferOnly),
                          [](const auto& info) { return NameOf(info.param); });

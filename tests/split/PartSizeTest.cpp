@@ -60,5 +60,23 @@ TEST(ResolvePartSize, ATextWithoutUnitThatIsNoIntegerRaises) {
     }
 }
 
+// A script's suffixes as split -b reads them: a letter or "iB" is binary, "B" decimal; the
+// box's own texts still count.
+class CommandLinePartSizeTest : public ::testing::TestWithParam<SizeRow> {};
+
+TEST_P(CommandLinePartSizeTest, GivesTheByteCount) {
+    EXPECT_EQ(ResolveCommandLinePartSize(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CommandLinePartSizeTest,
+    ::testing::Values(SizeRow{"Gibi", "3G", 3LL << 30}, SizeRow{"GibiSpelled", "3GiB", 3LL << 30},
+                      SizeRow{"Giga", "3GB", 3000000000LL}, SizeRow{"Tebi", "2T", 2LL << 40},
+                      SizeRow{"TebiSpelled", "2TiB", 2LL << 40}, SizeRow{"Tera", "2TB", 2000000000000LL},
+                      SizeRow{"Mebi", "5M", 5LL << 20}, SizeRow{"Mega", "5MB", 5000000},
+                      SizeRow{"TooLarge", "99999999999T", 0}, SizeRow{"BoxText", "1.4Мб.", 1400000},
+                      SizeRow{"Kilobytes", "1024", 1048576}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace skarvel

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "parts/PartNames.h"
 #include "base/Errors.h"
+#include "checksum/FileCrc32.h"
 #include "platform/FileStream.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/Recorders.h"
@@ -254,6 +258,68 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     EXPECT_FALSE(Exists(folder / "movie.002"));
     // The source was released: it can be created anew.
     EXPECT_NO_THROW(TFileStream::Create(folder / "movie.avi").Close());
+}
+
+// A close is where a file system may report the last bytes lost.
+TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere) {
+    const std::string content = PatternBytes(3000);
+    WriteFile(folder / "movie.avi", content);
+    testing::FaultySystemCalls calls;
+    calls.failCloseOfCreateNumber = 2;
+    ScopedSystemCalls scope(calls);
+    try {
+        Split(folder / "movie.avi", 1024, frontEnd);
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
+    }
+    EXPECT_FALSE(Exists(folder / "movie.003"));
+    EXPECT_FALSE(Exists(folder / "movie.crc"));
+}
+
+// Seam that holds the creation of the last part until the checksum's thread has read the
+// source: it reads while the parts are copied, not once they all are.
+class ChecksumReadsWatched : public testing::FaultySystemCalls {
+public:
+    explicit ChecksumReadsWatched(std::string lastPart) : lastPart_(std::move(lastPart)) {}
+
+    ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) override {
+        {
+            const std::lock_guard lock(mutex_);
+            ++reads_;
+        }
+        readSeen_.notify_all();
+        return SystemCalls::Pread(fd, buffer, count, offset);
+    }
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (path == lastPart_) {
+            std::unique_lock lock(mutex_);
+            // Bounded only so that a failure does not hang the suite.
+            readBeforeLastPart = readSeen_.wait_for(lock, std::chrono::seconds(60), [this] { return reads_ > 0; });
+        }
+        return FaultySystemCalls::Open(path, flags, mode);
+    }
+
+    bool readBeforeLastPart = false;
+
+private:
+    const std::string lastPart_;
+    std::mutex mutex_;
+    std::condition_variable readSeen_;
+    int reads_ = 0;
+};
+
+TEST_F(SplitEngineTest, TheChecksumIsReadWhileThePartsAreCopied) {
+    const std::int64_t partSize = 2 * kChecksumChunkSize;
+    testing::WriteSparseFile(folder / "movie.avi", 2 * partSize + 5);
+    ChecksumReadsWatched calls(folder / "movie.003");
+    {
+        ScopedSystemCalls scope(calls);
+        EXPECT_EQ(Split(folder / "movie.avi", partSize, frontEnd), SplitOutcome::Done);
+    }
+    EXPECT_TRUE(calls.readBeforeLastPart);
+    EXPECT_TRUE(ReadFile(folder / "movie.crc").find("size=" + std::to_string(2 * partSize + 5)) != std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace skarvel::testing {
 
 bool FaultySystemCalls::Interrupted(const char* call) {
     if (!interruptOnce || !interrupted_.insert(call).second) return false;
+    if (std::string(call) != "open") dataCalls.push_back(std::string(call) + ": EINTR");
     errno = EINTR;
     return true;
 }
@@ -30,12 +31,16 @@ int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
         errno = EACCES;
         return -1;
     }
-    return SystemCalls::Open(path, flags, mode);
+    const int fd = SystemCalls::Open(path, flags, mode);
+    if ((flags & O_CREAT) != 0 && creates_ == failCloseOfCreateNumber) failingCloseDescriptor_ = fd;
+    return fd;
 }
 
 int FaultySystemCalls::Close(int fd) {
     const int result = SystemCalls::Close(fd);
-    if (++closes_ == failCloseNumber) {
+    const bool failing = fd == failingCloseDescriptor_;
+    if (failing) failingCloseDescriptor_.reset();
+    if (++closes_ == failCloseNumber || failing) {
         errno = EIO;
         return -1;
     }
@@ -45,6 +50,7 @@ int FaultySystemCalls::Close(int fd) {
 ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
     if (Interrupted("read")) return -1;
     readSizes.push_back(count);
+    dataCalls.emplace_back("read");
     if (++reads_ == failReadNumber) {
         errno = EIO;
         return -1;
@@ -55,6 +61,7 @@ ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
 ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) {
     if (Interrupted("write")) return -1;
     writeSizes.push_back(count);
+    dataCalls.emplace_back("write");
     if (++writes_ == failWriteNumber) {
         errno = writeError;
         return -1;
@@ -78,6 +85,7 @@ ssize_t FaultySystemCalls::KernelCopy(const char* call, std::size_t count, int d
                                       const std::function<ssize_t(std::size_t)>& copy) {
     if (Interrupted(call)) return -1;
     kernelCopySizes.push_back(count);
+    dataCalls.emplace_back(call);
     const int error = kernelCopyError ? *kernelCopyError : declinedWith;
     if (error != 0) {
         errno = error;
@@ -116,6 +124,24 @@ int FaultySystemCalls::ReadDirectory(const char* path, std::vector<std::string>&
         return -1;
     }
     return SystemCalls::ReadDirectory(path, names);
+}
+
+int FaultySystemCalls::Rename(const char* from, const char* to) {
+    renames.push_back(std::string(from) + " -> " + to);
+    if (renameError) {
+        errno = *renameError;
+        return -1;
+    }
+    return SystemCalls::Rename(from, to);
+}
+
+int FaultySystemCalls::Unlink(const char* path) {
+    unlinks.emplace_back(path);
+    if (unlinkError) {
+        errno = *unlinkError;
+        return -1;
+    }
+    return SystemCalls::Unlink(path);
 }
 
 ssize_t FaultySystemCalls::WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write) {

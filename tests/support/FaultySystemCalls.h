@@ -32,6 +32,10 @@ public:
     std::optional<int> kernelCopyError;  // both in-kernel ways fail with it
     bool declineSendFile = false;
     std::optional<int> failCloseNumber;  // that close reports EIO, after closing
+    // The close of the N-th file created reports EIO, after closing.
+    std::optional<int> failCloseOfCreateNumber;
+    std::optional<int> renameError;  // every rename fails with it
+    std::optional<int> unlinkError;  // every unlink fails with it
     std::optional<int> ftruncateError;
     std::optional<int> failFstatNumber;  // fails with EIO
     // The first open, read, write, copy_file_range and sendfile are each interrupted once
@@ -46,6 +50,12 @@ public:
     std::vector<std::size_t> writeSizes;
     int copyFileRangeCalls = 0;
     int sendFileCalls = 0;
+    // Every read, write, copy_file_range and sendfile in the order made, by name; an
+    // interrupted one as "<name>: EINTR".
+    std::vector<std::string> dataCalls;
+    // Every rename as "from -> to" and every unlink, by the paths given.
+    std::vector<std::string> renames;
+    std::vector<std::string> unlinks;
 
     int Open(const char* path, int flags, mode_t mode) override;
     int Close(int fd) override;
@@ -58,6 +68,8 @@ public:
     int Stat(const char* path, struct stat* status) override;
     int Lstat(const char* path, struct stat* status) override;
     int ReadDirectory(const char* path, std::vector<std::string>& names) override;
+    int Rename(const char* from, const char* to) override;
+    int Unlink(const char* path) override;
 
 private:
     // True the first time a call of that kind is made with interruptOnce set; errno is EINTR.
@@ -74,6 +86,7 @@ private:
     int reads_ = 0;
     int writes_ = 0;
     int closes_ = 0;
+    std::optional<int> failingCloseDescriptor_;
     int fstats_ = 0;
     std::set<std::string> interrupted_;
 };

@@ -249,7 +249,7 @@ TEST_F(Unit1Test, ANewLocaleChangesTheDecimalSeparator) {
     EXPECT_EQ(Controls(form).GroupBox1->title(), "Выбраный файл: (9.77 Мб)");
 }
 
-TEST_F(Unit1Test, ExitAndTheCloseBoxEndTheProgram) {
+TEST_F(Unit1Test, ExitEndsTheProgram) {
     TForm1& form = Start();
     QTimer::singleShot(0, [&] { Controls(form).Button4->click(); });
     EXPECT_EQ(application.Run(), 0);

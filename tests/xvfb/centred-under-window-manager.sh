@@ -3,7 +3,9 @@
 # The real program on a virtual display with a window manager: once the manager has framed
 # the main window, the outer frame (title bar and borders included) is centred on the
 # screen, within a pixel. Waits for the manager and for the frame extents it announces
-# instead of sleeping, then gives the program a few seconds to settle on its place.
+# instead of sleeping, then gives the program time to settle on its place. Every wait is
+# bounded by the clock, not by a count of looks, and generous: on a loaded machine each look
+# itself takes long, and the program may be slow to start.
 # Usage: centred-under-window-manager.sh PATH_TO_SKARVEL
 set -euo pipefail
 skarvel=$(readlink -f "$1")
@@ -33,15 +35,16 @@ trap "exit 130" INT
 trap "exit 143" TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Polls a command every tenth of a second until it succeeds, for at most $1 seconds.
+# Polls a command every tenth of a second until it succeeds, for at most $1 seconds of the
+# clock (and at least one more try once they have passed).
 await() {
-  local seconds=$1
+  local until=$((SECONDS + $1))
   shift
-  for _ in $(seq $((seconds * 10))); do
+  while :; do
     "$@" && return 0
+    [ "$SECONDS" -lt "$until" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # The window manager and the program keep their caches, settings and runtime files in the
@@ -55,17 +58,18 @@ unset QT_QPA_PLATFORM SESSION_MANAGER
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-await 10 test -s "$work/display" || fail "Xvfb did not start"
+await 30 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 manager_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-await 10 manager_running || fail "openbox did not take over the display: $(cat "$work/openbox.log")"
+await 30 manager_running || fail "openbox did not take over the display: $(cat "$work/openbox.log")"
 
+started=$SECONDS
 (cd "$work" && exec "$skarvel") &
 app_pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1) ||
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1) ||
   fail "the main window did not appear"
 
 # "left, right, top, bottom" as the manager announces them once it has framed the window.
@@ -74,7 +78,8 @@ frame_extents() {
     sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
 }
 framed() { [ -n "$(frame_extents)" ]; }
-await 10 framed || fail "the window manager announced no frame for the main window"
+await 30 framed || fail "the window manager announced no frame for the main window"
+framed_after=$((SECONDS - started))
 
 # Where the frame lies: "x y width height" on the screen. xwininfo's absolute position is
 # the client area's; xdotool's getwindowgeometry adds the client's offset in its frame once
@@ -101,23 +106,29 @@ centred() {
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
 }
 
-# The program may move the window again once it learns its frame: it passes when it has
-# stayed centred for five looks in a row, a tenth of a second apart, and fails when it is
-# not there within five seconds.
-settled=0
+# The program may move the window again once it learns its frame: it passes once the frame
+# has been centred at every look for two seconds of the clock and at least five looks in a
+# row, and fails when it is not so within thirty seconds. A look that catches the window
+# between a move and the frame's next announcement only starts the count again.
+looks=0
+since=
 frame=
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + 30))
 while [ "$SECONDS" -le "$deadline" ]; do
-  frame=$(outer_frame) || fail "the main window went away"
-  if centred "$frame"; then
-    settled=$((settled + 1))
-    [ "$settled" -ge 5 ] && { echo "ok: frame $frame on ${screen_width}x${screen_height}"; exit 0; }
+  if frame=$(outer_frame) && centred "$frame"; then
+    [ "$looks" -eq 0 ] && since=$SECONDS
+    looks=$((looks + 1))
+    if [ "$looks" -ge 5 ] && [ $((SECONDS - since)) -ge 2 ]; then
+      echo "ok: frame $frame on ${screen_width}x${screen_height}"
+      exit 0
+    fi
   else
-    settled=0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+    looks=0
   fi
   sleep 0.1
 done
 read -r x y width height <<<"$frame"
 fail "the main window's frame (${width}x${height} at $x,$y, extents $(frame_extents | tr ' ' ,)) is not centred" \
      "on the ${screen_width}x${screen_height} screen: $x px left, $((screen_width - x - width)) px right," \
-     "$y px above, $((screen_height - y - height)) px below"
+     "$y px above, $((screen_height - y - height)) px below; framed ${framed_after} s after the start"

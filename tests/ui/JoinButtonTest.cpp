@@ -25,9 +25,9 @@ using testing::Exists;
 using testing::ReadFile;
 using testing::WriteFile;
 
-class JoinCommandTest : public ::testing::Test, protected testing::MainWindowFixture {
+class JoinButtonTest : public ::testing::Test, protected testing::MainWindowFixture {
 protected:
-    JoinCommandTest() { std::filesystem::create_directory(folder / "D"); }
+    JoinButtonTest() { std::filesystem::create_directory(folder / "D"); }
 
     TForm1& StartWith(const std::string& firstPart) { return Start(QString::fromStdString(firstPart)); }
 
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(JoinCommandTest, JoinsFromOneFolderOverAnOldJoinedFile) {
+TEST_F(JoinButtonTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     WriteFile(folder / "D/movie.001", "0123456789");
     WriteFile(folder / "D/movie.002", "abcdefghij");
     WriteFile(folder / "D/movie.avi", "an older joined file, longer than the new one");
@@ -74,7 +74,7 @@ TEST_F(JoinCommandTest, JoinsFromOneFolderOverAnOldJoinedFile) {
 }
 
 // movie.001 and movie.002 with the manifest of "0123456789abcdefghij" beside them.
-TEST_F(JoinCommandTest, TheManifestChecksTheSetBeforeAndTheSumAfterAndIsNoPart) {
+TEST_F(JoinButtonTest, TheManifestChecksTheSetBeforeAndTheSumAfterAndIsNoPart) {
     WriteFile(folder / "D/movie.001", "0123456789");
     WriteFile(folder / "D/movie.002", "abcdefghij");
     WriteFile(folder / "D/movie.crc", "filename=movie.avi\r\nsize=20\r\ncrc32=" + std::string("638C0D29") + "\r\n");
@@ -105,7 +105,7 @@ TEST_F(JoinCommandTest, TheManifestChecksTheSetBeforeAndTheSumAfterAndIsNoPart) 
     EXPECT_TRUE(WindowRestored(form));
 }
 
-TEST_F(JoinCommandTest, TheSizeIndicatorFollowsEachPartAndIsClearedAtTheEnd) {
+TEST_F(JoinButtonTest, TheSizeIndicatorFollowsEachPartAndIsClearedAtTheEnd) {
     WriteFile(folder / "D/a.001", "0123456789");
     WriteFile(folder / "D/a.002", "abcdefghij");
     WriteFile(folder / "D/a.003", "XYZ");
@@ -124,7 +124,7 @@ TEST_F(JoinCommandTest, TheSizeIndicatorFollowsEachPartAndIsClearedAtTheEnd) {
     EXPECT_TRUE(Controls(form).Label5->text().isEmpty());
 }
 
-TEST_F(JoinCommandTest, AfterAJoinIntoAFolderOfItsOwnTheIndicatorFollowsTheFileBesideTheParts) {
+TEST_F(JoinButtonTest, AfterAJoinIntoAFolderOfItsOwnTheIndicatorFollowsTheFileBesideTheParts) {
     WriteFile(folder / "D/a.001", std::string(2048, '1'));
     WriteFile(folder / "D/a.002", "2");
     std::filesystem::create_directory(folder / "out");
@@ -147,7 +147,7 @@ TEST_F(JoinCommandTest, AfterAJoinIntoAFolderOfItsOwnTheIndicatorFollowsTheFileB
     EXPECT_EQ(ReadFile(folder / "D/a.avi").size(), 2049u);
 }
 
-TEST_F(JoinCommandTest, AHiddenFirstPartAloneStopsWithTheRangeErrorOverARestoredWindow) {
+TEST_F(JoinButtonTest, AHiddenFirstPartAloneStopsWithTheRangeErrorOverARestoredWindow) {
     WriteFile(folder / "D/.movie.001", "x");
     TForm1& form = StartWith(folder / "D/.movie.001");
     bool restoredAtBox = false;
@@ -159,7 +159,7 @@ TEST_F(JoinCommandTest, AHiddenFirstPartAloneStopsWithTheRangeErrorOverARestored
     EXPECT_FALSE(Exists(folder / "D/.movie.avi"));
 }
 
-TEST_F(JoinCommandTest, AnExtensionThatNamesAPartIsRefusedAndNoPartIsTouched) {
+TEST_F(JoinButtonTest, AnExtensionThatNamesAPartIsRefusedAndNoPartIsTouched) {
     WriteFile(folder / "D/movie.001", "part one");
     WriteFile(folder / "D/movie.002", "part two");
     TForm1& form = StartWith(folder / "D/movie.001");
@@ -172,7 +172,43 @@ TEST_F(JoinCommandTest, AnExtensionThatNamesAPartIsRefusedAndNoPartIsTouched) {
     EXPECT_TRUE(WindowRestored(form));
 }
 
-TEST_F(JoinCommandTest, TheSeparateFolderGoesWhereChosenAndACancelEndsTheCommand) {
+// A join that was refused before it ran shows no bar behind its box, full or otherwise.
+TEST_F(JoinButtonTest, TheBarIsEmptyBehindTheBoxOfARefusedJoin) {
+    WriteFile(folder / "D/movie.001", "0123456789");
+    WriteFile(folder / "D/movie.002", "abcdefghij");
+    TForm1& form = StartWith(folder / "D/movie.001");
+    struct Case {
+        const char* refusal;
+        const char* extension;
+        bool withManifest;  // of three parts, so that the set check finds one missing
+        QString text;
+    };
+    const Case cases[] = {
+        {"by the set check", "avi", true, "Не найдена часть файла: movie.003!"},
+        {"by the joined name", "002", false, "Имя собираемого файла совпадает с именем одной из частей!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        if (c.withManifest) {
+            WriteFile(folder / "D/movie.crc", "filename=movie.avi\r\nsize=25\r\ncrc32=00000000\r\n");
+        } else {
+            std::filesystem::remove(folder / "D/movie.crc");
+        }
+        Controls(form).ComboBox2->setEditText(QString::fromLatin1(c.extension));
+        std::vector<int> shownAtBox;
+        responder.whileBoxShown = [&](const gui::ShownMessageBox&) {
+            shownAtBox.push_back(Controls(form).ProgressBar1->Position());
+        };
+        responder.boxes.clear();
+        Controls(form).Button2->click();
+        EXPECT_EQ(responder.Texts(), QStringList{c.text});
+        EXPECT_EQ(shownAtBox, std::vector<int>{0});
+        EXPECT_FALSE(Exists(folder / "D/movie.avi"));
+        EXPECT_TRUE(WindowRestored(form));
+    }
+}
+
+TEST_F(JoinButtonTest, TheSeparateFolderGoesWhereChosenAndACancelEndsTheCommand) {
     WriteFile(folder / "D/movie.001", "1");
     std::filesystem::create_directory(folder / "out");
     TForm1& form = StartWith(folder / "D/movie.001");
@@ -199,7 +235,7 @@ TEST_F(JoinCommandTest, TheSeparateFolderGoesWhereChosenAndACancelEndsTheCommand
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
 }
 
-TEST_F(JoinCommandTest, AFirstPartThatVanishedIsTheOpenErrorAndAnOldJoinedFileStays) {
+TEST_F(JoinButtonTest, AFirstPartThatVanishedIsTheOpenErrorAndAnOldJoinedFileStays) {
     WriteFile(folder / "D/movie.002", "2");
     WriteFile(folder / "D/movie.avi", "an older joined file");
     TForm1& form = StartWith(folder / "D/movie.001");
@@ -212,7 +248,7 @@ TEST_F(JoinCommandTest, AFirstPartThatVanishedIsTheOpenErrorAndAnOldJoinedFileSt
     EXPECT_TRUE(WindowRestored(form));
 }
 
-TEST_F(JoinCommandTest, NoToReplacingTheJoinedFileWritesNothingAndSaysNothing) {
+TEST_F(JoinButtonTest, NoToReplacingTheJoinedFileWritesNothingAndSaysNothing) {
     WriteFile(folder / "D/movie.001", "new");
     WriteFile(folder / "D/movie.avi", "keep me");
     TForm1& form = StartWith(folder / "D/movie.001");
@@ -224,7 +260,7 @@ TEST_F(JoinCommandTest, NoToReplacingTheJoinedFileWritesNothingAndSaysNothing) {
     EXPECT_TRUE(WindowRestored(form));
 }
 
-TEST_F(JoinCommandTest, AFolderThatCannotBeEnteredIsTheInputOutputError) {
+TEST_F(JoinButtonTest, AFolderThatCannotBeEnteredIsTheInputOutputError) {
     TForm1& form = StartWith(folder / "gone/movie.001");
     Controls(form).Button2->click();
     EXPECT_EQ(responder.Texts(), QStringList{"File not found."});

@@ -26,7 +26,7 @@ using testing::PatternBytes;
 using testing::ReadFile;
 using testing::WriteFile;
 
-class SplitCommandTest : public ::testing::Test, protected testing::MainWindowFixture {
+class SplitButtonTest : public ::testing::Test, protected testing::MainWindowFixture {
 protected:
     TForm1& StartWithMovie(std::size_t size) {
         content = PatternBytes(size);
@@ -55,7 +55,7 @@ protected:
     std::string content;
 };
 
-TEST_F(SplitCommandTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
+TEST_F(SplitButtonTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
     TForm1& form = StartWithMovie(25000000);
     std::vector<int> positions;
     QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) { positions.push_back(p); });
@@ -86,7 +86,7 @@ TEST_F(SplitCommandTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
     EXPECT_TRUE(ReadFile(folder / "movie.crc").starts_with("filename=movie.avi\r\nsize=25000000\r\ncrc32="));
 }
 
-TEST_F(SplitCommandTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) {
+TEST_F(SplitButtonTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) {
     TForm1& form = StartWithMovie(70000);
     for (const char* text : {"0", "", "50Мб.", "-5", "10Мб.5"}) {
         SCOPED_TRACE(text);
@@ -109,7 +109,7 @@ TEST_F(SplitCommandTest, AnInvalidSizeWarnsOverARestoredWindowAndWritesNothing) 
     EXPECT_FALSE(Exists(folder / "movie.001"));
 }
 
-TEST_F(SplitCommandTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletion) {
+TEST_F(SplitButtonTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletion) {
     TForm1& form = StartWithMovie(10);
     QLineEdit* field = Controls(form).ComboBox1->lineEdit();
     struct Case {
@@ -132,7 +132,7 @@ TEST_F(SplitCommandTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletio
     EXPECT_EQ(ResolvePartSize(field->text().toStdString()), 0);
 }
 
-TEST_F(SplitCommandTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
+TEST_F(SplitButtonTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
     TForm1& form = StartWithMovie(3 * 655360);
     Controls(form).ComboBox1->setEditText(QStringLiteral("640Кб."));
     testing::FaultySystemCalls calls;
@@ -155,7 +155,7 @@ TEST_F(SplitCommandTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(655360, 1000));
 }
 
-TEST_F(SplitCommandTest, AConversionErrorEndsTheCommandOverARestoredWindow) {
+TEST_F(SplitButtonTest, AConversionErrorEndsTheCommandOverARestoredWindow) {
     TForm1& form = StartWithMovie(10);
     Controls(form).ComboBox1->setEditText(QStringLiteral("10Мб"));
     Controls(form).Button1->click();
@@ -164,7 +164,7 @@ TEST_F(SplitCommandTest, AConversionErrorEndsTheCommandOverARestoredWindow) {
     EXPECT_EQ(form.windowTitle(), kMainCaption);
 }
 
-TEST_F(SplitCommandTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox) {
+TEST_F(SplitButtonTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox) {
     TForm1& form = StartWithMovie(25000000);
     QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
         if (p == 40) form.close();  // the close box, while the split runs
@@ -176,7 +176,7 @@ TEST_F(SplitCommandTest, ACloseRequestDuringASplitEndsTheProgramOnlyAfterItsBox)
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(20000000));
 }
 
-TEST_F(SplitCommandTest, StoppingAtTheCloseBoxRemovesThePartsAndEndsTheProgram) {
+TEST_F(SplitButtonTest, StoppingAtTheCloseBoxRemovesThePartsAndEndsTheProgram) {
     TForm1& form = StartWithMovie(25000000);
     WriteFile(folder / "movie.009", "not of this split");
     QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) {
@@ -191,7 +191,7 @@ TEST_F(SplitCommandTest, StoppingAtTheCloseBoxRemovesThePartsAndEndsTheProgram) 
     EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
 }
 
-TEST_F(SplitCommandTest, ExistingPartsAreReplacedOnlyAfterTheQuestion) {
+TEST_F(SplitButtonTest, ExistingPartsAreReplacedOnlyAfterTheQuestion) {
     TForm1& form = StartWithMovie(1000);
     WriteFile(folder / "movie.001", "older part");
     responder.questionAnswers = {false};
@@ -208,7 +208,7 @@ TEST_F(SplitCommandTest, ExistingPartsAreReplacedOnlyAfterTheQuestion) {
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по разрезки файлов завершена!"});
 }
 
-TEST_F(SplitCommandTest, ANameThatIsNoValidUtf8StillNamesItsFile) {
+TEST_F(SplitButtonTest, ANameThatIsNoValidUtf8StillNamesItsFile) {
     const std::string name = folder / "caf\xe9.avi";  // Latin-1, as an old disc may hold it
     WriteFile(name, "bytes");
     TForm1& form = Start(name);
@@ -217,8 +217,9 @@ TEST_F(SplitCommandTest, ANameThatIsNoValidUtf8StillNamesItsFile) {
     EXPECT_EQ(ReadFile(folder / "caf\xe9.001"), "bytes");
 }
 
-TEST_F(SplitCommandTest, ASplitAfterAJoinMovesTheBarAgainstAHundredAgain) {
-    TForm1& form = StartWithMovie(25000000);
+TEST_F(SplitButtonTest, ASplitAfterAJoinMovesTheBarAgainstAHundredAgain) {
+    testing::WriteSparseFile(folder / "movie.avi", 25000000);  // only the bar is watched
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
     Controls(form).Button2->click();  // a join scales the bar to the files it lists: here 1
     std::vector<int> maxima;
     QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet,
@@ -227,7 +228,7 @@ TEST_F(SplitCommandTest, ASplitAfterAJoinMovesTheBarAgainstAHundredAgain) {
     EXPECT_EQ(maxima, (std::vector<int>{100, 100, 100, 100, 100}));
 }
 
-TEST_F(SplitCommandTest, TheButtonPressedHasTheFocusAgainAfterTheCommand) {
+TEST_F(SplitButtonTest, TheButtonPressedHasTheFocusAgainAfterTheCommand) {
     TForm1& form = StartWithMovie(1000);
     Controls(form).Button1->setFocus();
     QTest::keyClick(Controls(form).Button1, Qt::Key_Return);
@@ -235,7 +236,7 @@ TEST_F(SplitCommandTest, TheButtonPressedHasTheFocusAgainAfterTheCommand) {
     EXPECT_EQ(form.focusWidget(), Controls(form).Button1);
 }
 
-TEST_F(SplitCommandTest, TheOptionsStayUsableDuringASplit) {
+TEST_F(SplitButtonTest, TheOptionsStayUsableDuringASplit) {
     testing::WriteSparseFile(folder / "movie.avi", 25000000);
     TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
     bool usable = false;
