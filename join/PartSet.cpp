@@ -115,7 +115,9 @@ PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     std::int64_t firstSize = 0;
     std::string firstShortPart;
     for (std::int64_t sum = 0; check.partCount == 0 || sum < setSize; part.Next()) {
-        if (!part.Exists() && !firstShortPart.empty()) {
+        // Less than a part is missing: it is the short one's. More is missing parts, maybe
+        // before the first (a join started from a middle part).
+        if (!part.Exists() && !firstShortPart.empty() && setSize - sum < firstSize) {
             return {PartSetCheck::Verdict::PartShort, check.partCount, firstShortPart, {}};
         }
         if (!part.Exists()) return {PartSetCheck::Verdict::PartMissing, check.partCount, part.Name(), {}};

@@ -54,8 +54,9 @@ struct PartSetCheck {
 
 // Takes the parts in order until their sizes reach the set's size. A part that would cross
 // it does not fit; a set that ends short of it misses its next part, unless a part before
-// that is smaller than the first: every part but the last has the first one's size, so that
-// one is short (a copy that broke off, a download that stopped). One empty part right
+// that is smaller than the first while less than a part is missing: every part but the last
+// has the first one's size, so that one is short (a copy that broke off, a download that
+// stopped). One empty part right
 // after the size is reached is the set's own last one (a size that is a multiple of the
 // part size); any further part is a leftover of an earlier split.
 PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize);

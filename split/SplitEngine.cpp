@@ -15,19 +15,10 @@
 #include "platform/SmallFile.h"
 #include "platform/StreamCopy.h"
 #include "platform/SystemCalls.h"
+#include "split/EarlierSet.h"
 
 namespace skarvel {
 namespace {
-
-// Whether a part of this split would write over something. A part name that is the source
-// itself is no part to replace: creating it is refused.
-bool AnyPartExists(const TFileStream& source, std::int64_t partCount) {
-    for (std::int64_t k = 1; k <= partCount; ++k) {
-        const std::string part = PartName(source.Path(), k);
-        if (FindFirstEntry(part) && IdentityOf(part) != source.Identity()) return true;
-    }
-    return false;
-}
 
 // The parts one split writes: each is refused when it is a file this run wrote already (two
 // part names that lead to one file), and all of them go again when the user stops the run.
@@ -103,9 +94,11 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
     TFileStream source = TFileStream::OpenForReading(sourcePath);
     const std::optional<std::int64_t> partCount = SplitPartCount(source.Size(), partSize);
     if (!partCount) return SplitOutcome::PartSizeInvalid;
-    if (AnyPartExists(source, *partCount) && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath))) {
+    const EarlierParts earlier = FindEarlierParts(sourcePath, source.Identity(), *partCount);
+    if (earlier.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count()))) {
         return SplitOutcome::Declined;
     }
+    RemoveLeftovers(earlier);
     const std::string manifestPath = ManifestName(sourcePath);
     if (!IsSameFile(manifestPath, sourcePath)) RemoveFileName(manifestPath);
 

@@ -27,7 +27,8 @@ std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t
 struct SplitFrontEnd {
     ProgressIndicator& progress;
     MessageProcessor& messages;
-    // Asked once before parts of the source's name are written over.
+    // Asked once before parts of the source's name are written over, or those of an earlier
+    // split after the new last part removed.
     Confirmation& replaceParts;
     CommandNotes& notes;
 };

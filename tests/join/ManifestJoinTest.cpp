@@ -63,13 +63,13 @@ TEST_F(ManifestJoinTest, TheSplitWritesTheSourcesNameSizeAndSumAfterItsParts) {
 TEST_F(ManifestJoinTest, LeftoversOfAnEarlierSplitAreNotJoinedAndAreNamed) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "movie.avi", content);
-    SplitInto("movie.avi", 500);   // ten parts and an empty eleventh
-    SplitInto("movie.avi", 2000);  // three parts over the first three
+    SplitInto("movie.avi", 2000);  // three parts
+    // Left by a split that did not clean up after itself, or copied in with another set.
+    WriteFile(folder / "movie.004", "old");
+    WriteFile(folder / "movie.005", "old");
     EXPECT_EQ(JoinFrom("movie.001", "joined.avi").outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "joined.avi"), content);
-    EXPECT_EQ(scripted.notes.notes,
-              std::vector<std::string>{"Части после конца набора не соединены: movie.004, movie.005, movie.006, "
-                                       "movie.007, movie.008, movie.009, movie.010, movie.011"});
+    EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Части после конца набора не соединены: movie.004, movie.005"});
 }
 
 TEST_F(ManifestJoinTest, AMissingPartIsNamedAndNothingIsWritten) {

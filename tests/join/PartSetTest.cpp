@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetRow{"LastPartOneByteShort", {500, 500, 199}, 1200, Verdict::PartShort, 0, "movie.003", {}},
         SetRow{"MiddlePartShort", {500, 499, 200}, 1200, Verdict::PartShort, 0, "movie.002", {}},
         SetRow{"FullPartsThenAGap", {500, 500, -1, 200}, 1200, Verdict::PartMissing, 0, "movie.003", {}},
+        SetRow{"MoreThanAPartMissing", {500, 200}, 1200, Verdict::PartMissing, 0, "movie.003", {}},
         SetRow{"LeftoversOfAnEarlierSplit", {2000, 2000, 1000, 2000, 2000}, 5000, Verdict::Complete, 3, "",
                {"movie.004", "movie.005"}},
         SetRow{"APartOfTheWrongSize", {500, 600, 200}, 1200, Verdict::PartDoesNotFit, 0, "movie.003", {}},
