@@ -57,7 +57,10 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     JoinShown shown;
     ForceOption force(invocation.force);
     NotesOnStandardError notes;
-    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes};
+    // A script names the part it starts from: with --force the join starts there, whatever
+    // lies below it; without, a part below it refuses the join.
+    ForceOption startFromPartBelow(false);
+    JoinFrontEnd frontEnd{options, shown, shown, signals, force, notes, invocation.force ? &startFromPartBelow : nullptr};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();

@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev  # only bench/checksum.sh, which measures ISA-L's CRC-32 against zlib's
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
+  7zip  # 7-Zip reads a split's parts back in the command line's tests
   openbox x11-utils  # a window manager, xprop and xwininfo: the check of the window's place
   # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.
   dpkg-dev fakeroot file binutils lintian
