@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // The next-disk prompt, created after this window.
     void SetForm2(TForm2* form2) { form2_ = form2; }
 
+    // Takes the file as the one chosen, however it was picked (the dialog, the command line, a
+    // drop): the file field and its size, and for a first part the extension box with the
+    // extension its set should get and, while the several-disks option is on, the part count.
+    void FileChosen(const std::string& path);
+
     void FormCreate();
     void Button1Click();  // "Разрезать"
     void Button2Click();  // "Соеденить"
@@ -57,6 +63,7 @@ public:
     void Edit1Change();
     void ComboBox1KeyPress(char32_t& key);
     void CheckBox1Click();
+    void CheckBox2Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,7 +79,8 @@ private:
     NextDiskPrompt* SeveralDisksPrompt() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
-    // Confirmation: the questions before parts or a joined file are replaced.
+    // Confirmation: the questions before parts or a joined file are replaced, and whether a
+    // join starts from the part just below the picked one.
     bool Confirm(const std::string& question) override;
 
     void CreateControls();
@@ -84,6 +92,7 @@ private:
     void LeaveBusyState();
     void FocusFirstControl();
     void ShowChosenFileSize();
+    void FillPartCount();
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
@@ -121,6 +130,8 @@ private:
     // Where joined files go when they go to a folder of their own. Set by the join command,
     // kept for the rest of the run.
     std::string targetFolder_;
+    // The number of parts the chosen file's manifest gives its set, for the part count box.
+    std::optional<int> chosenSetPartCount_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
 };
