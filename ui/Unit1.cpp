@@ -120,9 +120,18 @@ void TForm1::FileChosen(const std::string& path) {
     gui::SetPathText(Edit1, path);
     ShowChosenFileSize();
     const PickedPartDefaults defaults = DefaultsForPickedPart(path);
-    if (defaults.extension) ComboBox2->setEditText(QString::fromStdString(*defaults.extension));
+    setExtension_ = defaults.extension;
+    if (defaults.extension) {
+        ComboBox2->setEditText(QString::fromStdString(*defaults.extension));
+        setExtensionShown_ = ComboBox2->currentText();
+    }
     chosenSetPartCount_ = defaults.partCount;
     FillPartCount();
+}
+
+std::string TForm1::JoinedExtension() const {
+    if (setExtension_ && ComboBox2->currentText() == setExtensionShown_) return *setExtension_;
+    return gui::ToPath(ComboBox2->currentText());
 }
 
 // Nobody counts the parts by hand: the manifest's count goes in while the several-disks
@@ -157,7 +166,7 @@ void TForm1::Button2Click() {
     JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes, this};
     // The box's extension is the recorded name's once a part with a manifest is chosen.
     const Report report =
-        RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_, true}, frontEnd);
+        RunJoinCommand({firstPart, JoinedExtension(), targetFolder_, true}, frontEnd);
 
     busy.Leave();
     Label5->clear();

@@ -93,6 +93,7 @@ private:
     void FocusFirstControl();
     void ShowChosenFileSize();
     void FillPartCount();
+    std::string JoinedExtension() const;
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
@@ -132,6 +133,11 @@ private:
     std::string targetFolder_;
     // The number of parts the chosen file's manifest gives its set, for the part count box.
     std::optional<int> chosenSetPartCount_;
+    // The extension the chosen file's set should get, and the box's text once it was put
+    // there: the box holds five characters, so a longer one shows cut and is meant whole
+    // while the box still shows it so.
+    std::optional<std::string> setExtension_;
+    QString setExtensionShown_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
 };

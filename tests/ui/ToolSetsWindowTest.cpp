@@ -72,6 +72,25 @@ TEST_F(PickingAFirstPartTest, FillsTheExtensionAndWithSeveralDisksThePartCount) 
     EXPECT_EQ(Controls(form).SpinEdit1->Value(), 3);
 }
 
+// The box holds five characters; the set's longer extension is still the one it gets.
+TEST_F(PickingAFirstPartTest, AnExtensionLongerThanTheBoxIsKeptWhole) {
+    testing::WriteFile(folder / "notes.001", "text");
+    testing::WriteFile(folder / "notes.crc", "filename=notes.markdown\r\nsize=4\r\ncrc32=" +
+                                                 testing::HexCrc(testing::BitwiseCrc32("text")) + "\r\n");
+    testing::WriteFile(folder / "site.torrent.001", "seed");
+    TForm1& form = Start(folder / "notes.001");
+    EXPECT_EQ(Controls(form).ComboBox2->currentText(), "markd");
+    Controls(form).Button2->click();
+    EXPECT_EQ(ReadFile(folder / "notes.markdown"), "text");
+
+    responder.fileAnswers = {QString::fromStdString(folder / "site.torrent.001")};
+    Controls(form).Button3->click();
+    Controls(form).Button2->click();
+    EXPECT_EQ(ReadFile(folder / "site.torrent"), "seed");
+    EXPECT_EQ(responder.Texts(), QStringList({"Операция по соединению файлов выполнена!",
+                                              "Операция по соединению файлов выполнена!"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, ToolSetsWindowTest, ::testing::ValuesIn(testing::ToolSets()),
                          [](const auto& info) { return std::string(info.param.name); });
 
