@@ -98,7 +98,6 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
     if (earlier.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count()))) {
         return SplitOutcome::Declined;
     }
-    RemoveLeftovers(earlier);
     const std::string manifestPath = ManifestName(sourcePath);
     if (!IsSameFile(manifestPath, sourcePath)) RemoveFileName(manifestPath);
 
@@ -106,6 +105,8 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
     try {
         const std::optional<std::uint32_t> crc =
             WriteParts(source, *partCount, partSize, frontEnd, parts, manifest == Manifest::Write);
+        // Only once the new set is whole: a split that fails early leaves the earlier one be.
+        RemoveLeftovers(earlier);
         if (crc) WriteManifest(manifestPath, source, *crc, parts, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();

@@ -39,7 +39,9 @@ enum class Manifest { Write, LeaveOut };
 // divides the file exactly, then the manifest name.crc beside them (name, size and CRC-32 of
 // the source), unless it is left out. A manifest of that name from before goes before the
 // first part is written, also when the new one is left out, so that none ever describes
-// parts it was not written for. Platform errors leave as exceptions, the parts written
+// parts it was not written for. The parts of an earlier split after the new last part go
+// once the new parts are written, so that no tool joins them. Platform errors leave as
+// exceptions, the parts written
 // before staying on disk; a stop asked for through the messages removes every part of this
 // run.
 SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd,

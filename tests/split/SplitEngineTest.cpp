@@ -120,6 +120,16 @@ TEST_F(SplitEngineTest, ASplitOverAnEarlierSetRemovesItsPartsAfterTheNewLastOne)
     EXPECT_EQ(ReadFile(folder / "movie.013"), "after a folder");
 }
 
+TEST_F(SplitEngineTest, ASplitThatFailsLeavesTheEarlierSetsLastPartsBe) {
+    const std::string content = PatternBytes(3000);
+    ASSERT_EQ(SplitMovie(content, 1024), SplitOutcome::Done);  // .001 to .003
+    testing::FaultySystemCalls calls;
+    calls.failCreateNumber = 1;
+    ScopedSystemCalls scope(calls);
+    EXPECT_THROW(Split(folder / "movie.avi", 2000, frontEnd), EFCreateError);
+    EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(2048));
+}
+
 TEST_F(SplitEngineTest, TheSourceIsNeverALeftover) {
     WriteFile(folder / "rec.001", "old");
     WriteFile(folder / "rec.002", "old");
