@@ -41,6 +41,9 @@ TEST_F(CliSevenZipTest, SevenZipReadsThePartsOfASplitOverALongerEarlierSet) {
 
     const ProgramResult extracted = RunProgram({sevenZip, "x", "-bd", "arch.001"}, folder.Path().string());
     EXPECT_EQ(extracted.exitCode, 0) << extracted.out << extracted.err;
+    // Parts left behind would make 7-Zip warn of data after the archive's end, and still
+    // exit 0.
+    EXPECT_EQ(extracted.out.find("Warning"), std::string::npos) << extracted.out;
     EXPECT_EQ(testing::ReadFile(folder / "data.bin"), content);
 }
 
