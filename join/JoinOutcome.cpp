@@ -6,12 +6,16 @@
 
 namespace skarvel {
 
+std::string JoinDoneLine(const std::string& joinedPath) {
+    return std::string(kJoinDoneText) + " Собранный файл: " + joinedPath;
+}
+
 std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return "Файл " + FileNameComponent(joinedPath) + " уже существует. Заменить?";
 }
 
-std::string JoinDoneNamingText(const std::string& joinedPath) {
-    return std::string(kJoinDoneText) + " Собранный файл: " + joinedPath;
+std::string PartBelowQuestion(const std::string& partName) {
+    return "Перед выбранной частью есть часть файла " + partName + ". Начать соединение с неё?";
 }
 
 std::string PartMissingText(const std::string& partName) { return "Не найдена часть файла: " + partName + "!"; }
@@ -20,16 +24,21 @@ std::string PartDoesNotFitText(const std::string& partName) {
     return "Часть файла " + partName + " не подходит к остальным частям!";
 }
 
+std::string PartShortText(const std::string& partName) { return "Часть файла " + partName + " неполная!"; }
+
 Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     switch (result.outcome) {
-        case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText};
+        case JoinOutcome::Done: return {ReportKind::Done, kJoinDoneText, JoinDoneLine(joinedPath)};
         case JoinOutcome::Cancelled: return {ReportKind::Cancelled, kJoinCancelledText};
         case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, kJoinedNameIsAPartText};
         case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};
+        case JoinOutcome::PartBelowUnasked: return {ReportKind::Declined, PartBelowQuestion(result.part)};
         case JoinOutcome::Stopped: return {ReportKind::Stopped, kStoppedText};
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
+        case JoinOutcome::PartShort: return {ReportKind::Warning, PartShortText(result.part)};
         case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, kChecksumMismatchText};
+        case JoinOutcome::JoinedFileShort: return {ReportKind::Warning, kJoinedFileShortText};
     }
     return {ReportKind::Warning, kJoinedNameIsAPartText};
 }
