@@ -23,6 +23,8 @@ inline constexpr const char* kStoppedText = N_("Операция прерван�
 struct Report {
     ReportKind kind;
     std::string text;
+    // The command line's line instead of the text, when it tells more: the file a join made.
+    std::string commandLineText = {};
 };
 
 }  // namespace skarvel

@@ -21,7 +21,7 @@ void NotesOnStandardError::Print() const {
 int PrintReport(const Report& report, bool quiet, int stopSignal) {
     switch (report.kind) {
         case ReportKind::Done:
-            if (!quiet) std::puts(PrintableText(report.text).c_str());
+            if (!quiet) std::puts(PrintableText(report.commandLineText.empty() ? report.text : report.commandLineText).c_str());
             return kSucceeded;
         case ReportKind::Stopped:
             PrintProblem(report.text);

@@ -41,6 +41,13 @@ private:
     TerminalLine line_;
 };
 
+// The answer of --force to the question about the part below the one given: no, start from
+// the part given.
+class StartFromGivenPart final : public Confirmation {
+public:
+    bool Confirm(const std::string&) override { return false; }
+};
+
 JoinRequest RequestOf(const Invocation& invocation) {
     JoinRequest request{invocation.operands[0], std::nullopt, ""};
     if (invocation.operands.size() > 1) request.extension = invocation.operands[1];
@@ -60,7 +67,17 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     TerminalQuestion replace(invocation.force, kReplaceWithForce, signals);
     TerminalQuestion joinUnchecked(invocation.noCheck, kJoinWithoutCheck, signals);
     NotesOnStandardError notes;
-    JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked};
+    // A script names the part it starts from: with --force the join starts there, whatever
+    // lies below it; on a terminal the user is asked; else a part below it refuses the join.
+    StartFromGivenPart startFromGiven;
+    TerminalQuestion partBelow(false, kStartFromGivenPart, signals);
+    Confirmation* startFromPartBelow = nullptr;
+    if (invocation.force) {
+        startFromPartBelow = &startFromGiven;
+    } else if (CanAskOnTerminal()) {
+        startFromPartBelow = &partBelow;
+    }
+    JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked, startFromPartBelow};
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();

@@ -40,7 +40,7 @@ TerminalQuestion::TerminalQuestion(bool answeredByOption, const char* howToAnswe
 
 bool TerminalQuestion::Confirm(const std::string& question) {
     if (answeredByOption_) return true;
-    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+    if (!CanAskOnTerminal()) {
         refusedWithoutTerminal_ = true;
         return false;
     }
@@ -64,6 +64,8 @@ Report TerminalQuestion::Explained(const Report& report) const {
     if (!refusedWithoutTerminal_) return report;
     return {ReportKind::Declined, report.text + " (" + _(howToAnswerYes_) + ")"};
 }
+
+bool CanAskOnTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1; }
 
 bool IsYes(const std::string& answer) {
     for (const char* yes : {"y", "Y", "д", "Д"}) {

@@ -12,6 +12,7 @@ namespace skarvel::cli {
 
 inline constexpr const char* kReplaceWithForce = N_("заменить: -f");
 inline constexpr const char* kJoinWithoutCheck = N_("соединить без проверки: --no-check");
+inline constexpr const char* kStartFromGivenPart = N_("начать с указанной части: -f");
 
 // A command's question. Its option (--force, --no-check) answers yes beforehand; on a
 // terminal (standard input and standard error both one) the question is asked and waits, as
@@ -38,6 +39,9 @@ private:
     bool refusedWithoutTerminal_ = false;
     bool stoppedWhileAsking_ = false;
 };
+
+// Whether a question can be asked: standard input and standard error are both a terminal.
+bool CanAskOnTerminal();
 
 // Whether a typed answer means yes.
 bool IsYes(const std::string& answer);

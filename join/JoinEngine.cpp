@@ -22,10 +22,10 @@ JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& jo
                              const std::optional<PartSetManifest>& manifest, std::optional<int> partCount) {
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
     std::string current = firstPart;
-    for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
+    for (int k = 1, number = StartingNumber(firstPart); partCount ? k <= *partCount : IsExistingPart(current);) {
         joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         ++k;
-        current = PartName(current, k);
+        current = PartName(current, ++number);
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
@@ -49,13 +49,18 @@ std::string InTargetFolder(const std::string& targetFolder, const std::string& p
     return targetFolder + FileNameComponent(path);
 }
 
-JoinResult Join(const std::string& firstPart, const std::string& joinedPath, const std::string& targetFolder,
+JoinResult Join(const std::string& pickedPart, const std::string& joinedPath, const std::string& targetFolder,
                 JoinFrontEnd& frontEnd, const std::optional<PartSetManifest>& manifest) {
     const bool separateFolder = frontEnd.options.SeparateFolder();
     NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisksPrompt();
     const std::string joined = separateFolder ? InTargetFolder(targetFolder, joinedPath) : joinedPath;
     // A first part that is not there is the open error, before anything is created.
-    TFileStream::OpenForReading(firstPart).Close();
+    TFileStream::OpenForReading(pickedPart).Close();
+    // A picked middle part may be meant: the user says where the join starts.
+    const std::optional<std::string> below = PartBelow(pickedPart);
+    if (below && frontEnd.startFromPartBelow == nullptr) return {JoinOutcome::PartBelowUnasked, FileNameComponent(*below)};
+    const std::string firstPart =
+        below && frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below))) ? *below : pickedPart;
     // Nor may the joined file take the place of the manifest that checks it.
     if (JoinedFileIsAPart(firstPart, joined) || (manifest && IsSameFile(ManifestName(firstPart), PathLedTo(joined)))) {
         return {JoinOutcome::JoinedNameIsAPart};

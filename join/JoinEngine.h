@@ -11,7 +11,8 @@
 
 namespace skarvel {
 
-// Joins from `firstPart` into `joinedPath`. With the separate-folder option the joined file
+// Joins from `firstPart` on, or from the part just below it when that is there and the user
+// says so, into `joinedPath`. With the separate-folder option the joined file
 // goes into `targetFolder` (empty, or ending in "/") under its own name; with the
 // several-disks option the multi-disk join takes over. With the set's manifest the parts'
 // sizes are checked before anything is written (one folder) and the joined file's size and

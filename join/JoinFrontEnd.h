@@ -48,6 +48,10 @@ struct JoinFrontEnd {
     // Asked before a join goes on without the check of a manifest that is there but cannot
     // be used.
     Confirmation& joinUnchecked;
+    // Asked when the part numbered just below the picked one is there: yes starts the join
+    // from that part, no from the picked one. A front end that cannot ask leaves it null, and
+    // such a join is refused before anything is written.
+    Confirmation* startFromPartBelow = nullptr;
 };
 
 }  // namespace skarvel

@@ -6,12 +6,16 @@
 
 namespace skarvel {
 
+std::string JoinDoneLine(const std::string& joinedPath) {
+    return Formatted(_("%s Собранный файл: %s"), {_(kJoinDoneText), joinedPath});
+}
+
 std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return Formatted(_("Файл %s уже существует. Заменить?"), {FileNameComponent(joinedPath)});
 }
 
-std::string JoinDoneNamingText(const std::string& joinedPath) {
-    return Formatted(_("%s Собранный файл: %s"), {_(kJoinDoneText), joinedPath});
+std::string PartBelowQuestion(const std::string& partName) {
+    return Formatted(_("Перед выбранной частью есть часть файла %s. Начать соединение с неё?"), {partName});
 }
 
 std::string PartMissingText(const std::string& partName) {
@@ -22,16 +26,23 @@ std::string PartDoesNotFitText(const std::string& partName) {
     return Formatted(_("Часть файла %s не подходит к остальным частям!"), {partName});
 }
 
+std::string PartShortText(const std::string& partName) {
+    return Formatted(_("Часть файла %s неполная!"), {partName});
+}
+
 Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     switch (result.outcome) {
-        case JoinOutcome::Done: return {ReportKind::Done, _(kJoinDoneText)};
+        case JoinOutcome::Done: return {ReportKind::Done, _(kJoinDoneText), JoinDoneLine(joinedPath)};
         case JoinOutcome::Cancelled: return {ReportKind::Cancelled, _(kJoinCancelledText)};
         case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
         case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};
+        case JoinOutcome::PartBelowUnasked: return {ReportKind::Declined, PartBelowQuestion(result.part)};
         case JoinOutcome::Stopped: return {ReportKind::Stopped, _(kStoppedText)};
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
+        case JoinOutcome::PartShort: return {ReportKind::Warning, PartShortText(result.part)};
         case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, _(kChecksumMismatchText)};
+        case JoinOutcome::JoinedFileShort: return {ReportKind::Warning, _(kJoinedFileShortText)};
     }
     return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
 }

@@ -26,29 +26,44 @@ enum class JoinOutcome {
     JoinedNameIsAPart,
     // Nothing was written: the joined file exists and the user would not replace it.
     Declined,
+    // Nothing was written: the part just below the picked one is there, and no one could be
+    // asked where to start.
+    PartBelowUnasked,
     // The user stopped it; the joined file is removed.
     Stopped,
     // Nothing was written: the manifest's set lacks this part, or this part does not fit in.
     PartMissing,
+    PartShort,
     PartDoesNotFit,
     // The joined file's size or CRC-32 is not the manifest's; the file is kept.
     ChecksumMismatch,
+    // The multi-disk join's file is smaller than the manifest's size: fewer parts were joined
+    // than the set has. The file is kept.
+    JoinedFileShort,
 };
 
 struct JoinResult {
     JoinOutcome outcome = JoinOutcome::Done;
-    std::string part = {};  // the file name of the part that is missing or does not fit
+    std::string part = {};  // the file name of the part that is missing, does not fit, or lies below
 };
+
+
+// The command line's completion line: the box's text and the joined file's name.
+std::string JoinDoneLine(const std::string& joinedPath);
 
 // The question asked before an existing joined file is replaced.
 std::string JoinedFileExistsQuestion(const std::string& joinedPath);
+// The question asked when the part numbered just below the picked one is there.
+std::string PartBelowQuestion(const std::string& partName);
 std::string PartMissingText(const std::string& partName);
 std::string PartDoesNotFitText(const std::string& partName);
+std::string PartShortText(const std::string& partName);
+inline constexpr const char* kJoinedFileShortText =
+    N_("Собранный файл короче, чем указано в файле контрольной суммы: соединены не все части!");
+// verify reads only the parts: its sum is theirs.
+inline constexpr const char* kPartsChecksumMismatchText = N_("Контрольная сумма частей файла не совпадает!");
 
 Report JoinReport(const JoinResult& result, const std::string& joinedPath);
-// The completion text with the joined file's path after it, for a join whose name the user
-// did not give.
-std::string JoinDoneNamingText(const std::string& joinedPath);
 
 // A manifest that is there but cannot be used: the question before a join without its check,
 // verify's warning, and the note of a join that found it only once everything was written.

@@ -22,8 +22,9 @@ std::optional<std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion q
 
 JoinResult CheckedAgainst(const std::optional<PartSetManifest>& manifest, const JoinedFile::Sum& sum,
                           CommandNotes& notes) {
-    if (manifest && !MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {JoinOutcome::ChecksumMismatch};
-    return {JoinOutcome::Done};
+    if (!manifest || MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {JoinOutcome::Done};
+    // Too small a part total leaves the file short, whatever its sum.
+    return {sum.size < manifest->size ? JoinOutcome::JoinedFileShort : JoinOutcome::ChecksumMismatch};
 }
 
 }  // namespace
@@ -39,14 +40,14 @@ JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string&
 
     std::string current = firstPart;
     std::string lastRead = firstPart;
-    for (int k = 1, pass = 0; pass < passes; ++pass) {
+    for (int k = 1, number = StartingNumber(firstPart), pass = 0; pass < passes; ++pass) {
         joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         lastRead = current;
         ++k;
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
-        current = PartName(current, k);
+        current = PartName(current, ++number);
         if (options.PartTotal() >= k) {
             const std::optional<std::string> next =
                 AskForPart(prompt, {FileNameComponent(current), firstFolder, "", lastRead, joinedPath});

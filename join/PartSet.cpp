@@ -24,7 +24,7 @@ namespace {
 
 class PartWalk {
 public:
-    explicit PartWalk(const std::string& firstPart) : current_(firstPart) {}
+    explicit PartWalk(const std::string& firstPart) : current_(firstPart), number_(StartingNumber(firstPart)) {}
     std::string Name() const { return FileNameComponent(current_); }
     bool Exists() const { return IsExistingPart(current_); }
     std::int64_t Size() const { return std::max<std::int64_t>(FileSizeQuery(current_), 0); }
@@ -32,7 +32,7 @@ public:
 
 private:
     std::string current_;
-    int number_ = 1;
+    int number_;
 };
 
 // Why what lies at a manifest's name cannot be one, judged before it is opened; empty when it
@@ -49,6 +49,16 @@ std::string UnfitAsManifest(const std::string& path) {
 }
 
 }  // namespace
+
+int StartingNumber(const std::string& part) { return PartNumberOf(part).value_or(1); }
+
+std::optional<std::string> PartBelow(const std::string& part) {
+    const std::optional<int> number = PartNumberOf(part);
+    if (!number || *number == 0) return std::nullopt;
+    std::string below = PartName(part, *number - 1);
+    if (!IsExistingPart(below)) return std::nullopt;
+    return below;
+}
 
 bool IsExistingPart(const std::string& path) {
     if (HasWildcard(FileNameComponent(path))) {
@@ -70,7 +80,7 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
     // A link is judged by where it leads: creating it creates that file.
     const std::string joined = PathLedTo(joinedPath);
     std::string current = firstPart;
-    for (int k = 2; IsExistingPart(current); ++k) {
+    for (int k = StartingNumber(firstPart) + 1; IsExistingPart(current); ++k) {
         if (IsSameFile(current, joined)) return true;
         current = PartName(current, k);
     }
@@ -88,7 +98,10 @@ bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, std::ui
 }
 
 ManifestBeside LookUpManifestBeside(const std::string& part) {
-    ManifestBeside beside{ManifestName(part), std::nullopt, {}};
+    // Our own name first, then the one other tools write.
+    std::string path = ManifestName(part);
+    if (!EntryExists(path) && EntryExists(ManifestNameLessNumber(part))) path = ManifestNameLessNumber(part);
+    ManifestBeside beside{path, std::nullopt, {}};
     beside.unusable = UnfitAsManifest(beside.path);
     if (!beside.unusable.empty() || !EntryExists(beside.path)) return beside;
     try {
@@ -109,6 +122,7 @@ std::optional<PartSetManifest> ReadManifestBeside(const std::string& part, Comma
 std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes) {
     switch (check.verdict) {
         case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
+        case PartSetCheck::Verdict::PartShort: return JoinResult{JoinOutcome::PartShort, check.problemPart};
         case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
         case PartSetCheck::Verdict::Complete: break;
     }
@@ -121,11 +135,21 @@ std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& not
 PartSetCheck CheckPartSet(const std::string& firstPart, std::int64_t setSize) {
     PartSetCheck check;
     PartWalk part(firstPart);
+    std::int64_t firstSize = 0;
+    std::string firstShortPart;
     for (std::int64_t sum = 0; check.partCount == 0 || sum < setSize; part.Next()) {
+        // Less than a part is missing: it is the short one's. More is missing parts, maybe
+        // before the first (a join started from a middle part).
+        if (!part.Exists() && !firstShortPart.empty() && setSize - sum < firstSize) {
+            return {PartSetCheck::Verdict::PartShort, check.partCount, firstShortPart, {}};
+        }
         if (!part.Exists()) return {PartSetCheck::Verdict::PartMissing, check.partCount, part.Name(), {}};
+        const std::int64_t size = part.Size();
         // Sizes near the 64-bit limit must not overflow the sum: compared with what is left.
-        if (part.Size() > setSize - sum) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
-        sum += part.Size();
+        if (size > setSize - sum) return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount, part.Name(), {}};
+        if (check.partCount == 0) firstSize = size;
+        if (size < firstSize && firstShortPart.empty()) firstShortPart = part.Name();
+        sum += size;
         ++check.partCount;
     }
     if (setSize > 0 && part.Exists() && part.Size() == 0) {

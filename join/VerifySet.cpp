@@ -39,7 +39,7 @@ PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t to
     PartsSum sum;
     auto lastReport = Clock::now();
     std::string current = firstPart;
-    for (int k = 1; k <= partCount; current = PartName(current, ++k)) {
+    for (int k = 1, number = StartingNumber(firstPart); k <= partCount; ++k, current = PartName(current, ++number)) {
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
         for (std::int64_t offset = 0; offset < size;) {
@@ -78,7 +78,9 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
     } catch (const OperationStopped&) {
         return {ReportKind::Stopped, _(kStoppedText)};
     }
-    if (!MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {ReportKind::Warning, _(kChecksumMismatchText)};
+    if (!MatchesManifest(*manifest, sum.size, sum.crc, notes)) {
+        return {ReportKind::Warning, _(kPartsChecksumMismatchText)};
+    }
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
 }
 

@@ -5,6 +5,9 @@
 #include <array>
 #include <charconv>
 
+#include "parts/Utf8.h"
+#include "parts/Windows1251.h"
+
 namespace skarvel {
 namespace {
 
@@ -95,6 +98,12 @@ bool EachLine(std::string_view text, Take take) {
     return true;
 }
 
+// `filename=` as a Windows tool writes it, in the system's code page: a name that is no
+// UTF-8 is read as Windows-1251, the code page of the Russian systems these sets come from.
+std::string RecordedName(std::string_view name) {
+    return IsValidUtf8(name) ? std::string(name) : Windows1251ToUtf8(name);
+}
+
 }  // namespace
 
 std::string Crc32Text(std::uint32_t crc) {
@@ -123,8 +132,9 @@ std::optional<PartSetManifest> ParseManifest(std::string_view text) {
     const std::optional<std::int64_t> size = ParseSize(WithoutBlanks(*sizeText));
     const std::optional<std::uint32_t> crc = crcText ? ParseCrc(WithoutBlanks(*crcText)) : std::uint32_t{0};
     if (!size || !crc) return std::nullopt;
-    const auto name = lines[Key::FileNameUtf8] ? lines[Key::FileNameUtf8] : lines[Key::FileName];
-    return PartSetManifest{std::string(name.value_or("")), *size, *crc, crcText.has_value()};
+    const bool finished = crcText.has_value();
+    if (const auto utf8Name = lines[Key::FileNameUtf8]) return PartSetManifest{std::string(*utf8Name), *size, *crc, finished};
+    return PartSetManifest{RecordedName(lines[Key::FileName].value_or("")), *size, *crc, finished};
 }
 
 std::optional<std::string> UsableFileName(std::string_view recorded) {

@@ -7,7 +7,8 @@
 // could mislead the check:
 // - CRLF or LF line ends, a UTF-8 byte-order mark at the start, keys in any letter case,
 //   hex digits in either case; blank lines, lines without "=" and unknown keys are skipped.
-// - `filenameutf8=` wins over `filename=`, whichever comes first.
+// - `filenameutf8=` wins over `filename=`, whichever comes first. A `filename=` that is not
+//   valid UTF-8 is in a Windows tool's code page and is read as Windows-1251.
 // - Blanks (spaces, tabs) around a key and around the size and CRC values are dropped: they
 //   cannot belong to a key or a number. A name is kept byte for byte, since a file name may
 //   begin or end with a blank; the joiner passes it through UsableFileName anyway.
@@ -25,7 +26,7 @@
 namespace skarvel {
 
 struct PartSetManifest {
-    std::string fileName;  // UTF-8 bytes as recorded; empty when none was
+    std::string fileName;  // UTF-8 bytes; empty when none was recorded
     std::int64_t size = 0;
     std::uint32_t crc32 = 0;
     // False for a manifest without its CRC-32: the one a split writes before its parts and

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parts/PartNames.h"
 
+#include <charconv>
+#include <limits>
+
 #include "parts/PathComponents.h"
 #include "parts/Utf8.h"
 
@@ -17,7 +20,59 @@ std::string WithExtension(std::string_view path, std::string_view suffix, PathSy
     return result;
 }
 
+bool AllDecimalDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The extension after its point, when it is all digits; empty otherwise.
+std::string_view NumberDigits(std::string_view path, PathSyntax syntax) {
+    const std::size_t point = ExtensionStart(path, syntax);
+    if (point == std::string_view::npos) return {};
+    const std::string_view digits = path.substr(point + 1);
+    return AllDecimalDigits(digits) ? digits : std::string_view{};
+}
+
 }  // namespace
+
+std::optional<int> PartNumberOf(std::string_view path, PathSyntax syntax) {
+    const std::string_view digits = NumberDigits(path, syntax);
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (number == std::numeric_limits<int>::max()) return std::nullopt;
+    return number;
+}
+
+std::string NameLessNumber(std::string_view path, PathSyntax syntax) {
+    const std::string_view digits = NumberDigits(path, syntax);
+    if (digits.empty()) return std::string(path);
+    return std::string(path.substr(0, path.size() - digits.size() - 1));
+}
+
+std::string ManifestNameLessNumber(std::string_view path, PathSyntax syntax) {
+    return NameLessNumber(path, syntax) + ".crc";
+}
+
+std::optional<std::string> ExtensionText(std::string_view path, PathSyntax syntax) {
+    const std::size_t point = ExtensionStart(path, syntax);
+    if (point == std::string_view::npos || point + 1 == path.size()) return std::nullopt;
+    if (point == 0 || IsPathDelimiter(path[point - 1], syntax)) return std::nullopt;
+    return std::string(path.substr(point + 1));
+}
+
+std::string WithOtherExtension(std::string_view name, std::string_view extension, PathSyntax syntax) {
+    std::string result(name);
+    if (const std::optional<std::string> own = ExtensionText(name, syntax)) result.resize(name.size() - own->size() - 1);
+    if (!extension.empty()) result += "." + std::string(extension);
+    return result;
+}
+
+std::optional<std::string> NameWithExtensionOf(std::string_view firstPart, PathSyntax syntax) {
+    if (NumberDigits(firstPart, syntax).empty()) return std::nullopt;
+    std::string name = NameLessNumber(firstPart, syntax);
+    if (!ExtensionText(name, syntax)) return std::nullopt;
+    return name;
+}
 
 std::string PartNumberText(std::int64_t partNumber) {
     std::string digits = std::to_string(partNumber);
@@ -31,8 +86,14 @@ std::string PartName(std::string_view path, std::int64_t partNumber, PathSyntax 
 
 std::string ManifestName(std::string_view path, PathSyntax syntax) { return WithExtension(path, "crc", syntax); }
 
-std::string JoinedName(std::string_view firstPart, std::string_view extension) {
-    return DropLastCharacters(firstPart, kRemovedCharacters) + std::string(extension);
+std::string JoinedName(std::string_view firstPart, std::string_view extension, PathSyntax syntax) {
+    std::string rest = DropLastCharacters(firstPart, kRemovedCharacters);
+    if (!extension.empty() && rest.ends_with('.')) {
+        const std::string_view name = std::string_view(rest).substr(0, rest.size() - 1);
+        const std::optional<std::string> own = ExtensionText(name, syntax);
+        if (own && FoldCase(DecodeUtf8(*own)) == FoldCase(DecodeUtf8(extension))) return std::string(name);
+    }
+    return rest + std::string(extension);
 }
 
 std::string ListingMask(std::string_view firstPart, PathSyntax syntax) {

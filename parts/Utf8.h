@@ -21,6 +21,10 @@ std::string DropLastCharacters(std::string_view text, std::size_t count);
 // The first character of the text (all its bytes); empty for an empty text.
 std::string FirstCharacter(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8: no stray or missing continuation byte, no
+// overlong form, no surrogate, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 

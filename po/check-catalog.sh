@@ -24,7 +24,8 @@ msggrep --msgid -E -e '[А-Яа-яЁё]' "$work/all.pot" -o "$work/russian.pot"
 status=0
 if [[ -s $work/russian.pot ]] && ! msgcmp --use-untranslated "$work/marked.pot" "$work/russian.pot" 2>"$work/unmarked"; then
     echo "Russian texts of the sources not marked with _() or N_():" >&2
-    msgcomm --unique --omit-header "$work/marked.pot" "$work/russian.pot" | grep -E '^(#:|msgid|")' >&2
+    msgcomm --unique "$work/marked.pot" "$work/russian.pot" | grep -E '^(#:|msgid|")' |
+        grep -v -e '^msgid ""$' -e '^"[A-Z][A-Za-z-]*: ' >&2
     status=1
 fi
 # The catalog brought up to the sources: what stays untranslated or fuzzy there is missing

@@ -15,6 +15,7 @@ packages=(
   zlib1g-dev  # only bench/checksum.sh, which measures ISA-L's CRC-32 against zlib's
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
+  7zip  # 7-Zip reads a split's parts back in the command line's tests
   openbox x11-utils  # a window manager, xprop and xwininfo: the check of the window's place
   dbus-daemon dbus-bin  # a session bus of the tests' own and dbus-monitor: what the window tells the desktop
   # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.

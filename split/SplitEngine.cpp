@@ -22,6 +22,7 @@
 #include "platform/StreamCopy.h"
 #include "platform/SystemCalls.h"
 #include "platform/WriteBehind.h"
+#include "split/EarlierSet.h"
 
 namespace skarvel {
 namespace {
@@ -47,17 +48,6 @@ void CommitWhileAnswering(TFileStream& part, MessageProcessor& messages) {
     committer.join();
     if (failure) std::rethrow_exception(failure);
     StopWhenAsked(messages);
-}
-
-// Whether a part of this split would write over something: the exact part names, as a source
-// name with "*" or "?" would otherwise find the parts of another set. A part name that is the
-// source itself is no part to replace: creating it is refused.
-bool AnyPartExists(const TFileStream& source, std::int64_t partCount) {
-    for (std::int64_t k = 1; k <= partCount; ++k) {
-        const std::string part = PartName(source.Path(), k);
-        if (EntryExists(part) && IdentityOf(part) != source.Identity()) return true;
-    }
-    return false;
 }
 
 // The parts one split writes: each is refused when it is a file this run wrote already (two
@@ -191,7 +181,8 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
     std::optional<std::int64_t> partCount = SplitPartCount(sourceSize, partSize);
     if (givenCount) partCount = partSize > 0 && *givenCount >= 1 && *givenCount <= kMostParts ? givenCount : std::nullopt;
     if (!partCount) return SplitOutcome::PartSizeInvalid;
-    if (AnyPartExists(source, *partCount) && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath))) {
+    const EarlierParts earlier = FindEarlierParts(sourcePath, source.Identity(), *partCount);
+    if (earlier.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count()))) {
         return SplitOutcome::Declined;
     }
     const std::string manifestPath = ManifestName(sourcePath);
@@ -218,6 +209,8 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
         const std::optional<std::uint32_t> crc =
             WriteParts(source, sourceSize, firstPart, *partCount, partSize, frontEnd, parts, runManifest.has_value());
         firstPart.Close();
+        // Only once the new set is whole: a split that fails early leaves the earlier one be.
+        RemoveLeftovers(earlier);
         if (runManifest) runManifest->Finish(*crc, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();

@@ -27,7 +27,8 @@ std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t
 struct SplitFrontEnd {
     ProgressIndicator& progress;
     MessageProcessor& messages;
-    // Asked once before parts of the source's name are written over.
+    // Asked once before parts of the source's name are written over, or those of an earlier
+    // split after the new last part removed.
     Confirmation& replaceParts;
     CommandNotes& notes;
 };
@@ -38,7 +39,9 @@ enum class Manifest { Write, LeaveOut };
 // divides the file exactly, then the manifest name.crc beside them (name, size and CRC-32 of
 // the source), unless it is left out. A manifest of that name from before goes before the
 // first part is written, also when the new one is left out, so that none ever describes
-// parts it was not written for. Platform errors leave as exceptions, the parts written
+// parts it was not written for. The parts of an earlier split after the new last part go
+// once the new parts are written, so that no tool joins them. Platform errors leave as
+// exceptions, the parts written
 // before staying on disk; a stop asked for through the messages removes every part of this
 // run.
 // With `partCount`, exactly that many parts are written, every one but the last of at most

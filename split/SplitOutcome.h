@@ -3,6 +3,7 @@
 // How a split ends, and what the program tells of each ending, in the window and on the
 // command line alike.
 
+#include <cstdint>
 #include <string>
 
 #include "base/Report.h"
@@ -30,9 +31,11 @@ inline constexpr const char* kManifestIsAnInputText = N_("это имя исхо
 // The note of a split whose parts are whole but whose manifest is not written, and why.
 std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason);
 
-// The question asked before parts of the source's name are written over.
-std::string PartsExistQuestion(const std::string& sourcePath);
+// The question asked before parts of the source's name are written over, with how many
+// parts of an earlier split are there.
+std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t partsThere);
 
-Report SplitReport(SplitOutcome outcome, const std::string& sourcePath);
+// A declined split tells the question that was answered no.
+Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion = "");
 
 }  // namespace skarvel

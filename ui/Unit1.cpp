@@ -25,6 +25,7 @@
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
 #include "gui/TaskbarProgress.h"
+#include "gui/TSpinEdit.h"
 #include "gui/WindowLook.h"
 #include "join/JoinCommand.h"
 #include "parts/PartNames.h"
@@ -123,13 +124,37 @@ void TForm1::ConnectHandlers() {
     connect(Button4, &QPushButton::clicked, this, GuardedSlot([this] { Button4Click(); }));
     connect(Edit1, &QLineEdit::textChanged, this, GuardedSlot([this] { Edit1Change(); }));
     connect(CheckBox1, &QCheckBox::toggled, this, GuardedSlot([this] { CheckBox1Click(); }));
+    connect(CheckBox2, &QCheckBox::toggled, this, GuardedSlot([this] { CheckBox2Click(); }));
     ComboBox1->OnKeyPress = [this](char32_t& key) { ComboBox1KeyPress(key); };
 }
 
 void TForm1::FormCreate() {
     if (firstArgument_.empty()) return;
-    gui::SetPathText(Edit1, firstArgument_);
+    FileChosen(firstArgument_);
+}
+
+void TForm1::FileChosen(const std::string& path) {
+    gui::SetPathText(Edit1, path);
     ShowChosenFileSize();
+    const PickedPartDefaults defaults = DefaultsForPickedPart(path);
+    setExtension_ = defaults.extension;
+    if (defaults.extension) {
+        ComboBox2->setEditText(QString::fromStdString(*defaults.extension));
+        setExtensionShown_ = ComboBox2->currentText();
+    }
+    chosenSetPartCount_ = defaults.partCount;
+    FillPartCount();
+}
+
+std::string TForm1::JoinedExtension() const {
+    if (setExtension_ && ComboBox2->currentText() == setExtensionShown_) return *setExtension_;
+    return gui::ToPath(ComboBox2->currentText());
+}
+
+// Nobody counts the parts by hand: the manifest's count goes in while the several-disks
+// option is on, and the user may still change it.
+void TForm1::FillPartCount() {
+    if (chosenSetPartCount_ && CheckBox2->isChecked()) SpinEdit1->SetValue(std::min(*chosenSetPartCount_, 999));
 }
 
 void TForm1::Button1Click() {
@@ -155,8 +180,9 @@ void TForm1::Button2Click() {
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
     KeptNotes notes;
-    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes, *this};
-    const Report report = RunJoinCommand({firstPart, gui::ToPath(ComboBox2->currentText()), targetFolder_}, frontEnd);
+    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes, *this, this};
+    // The box's extension is the recorded name's once a part with a manifest is chosen.
+    const Report report = RunJoinCommand({firstPart, JoinedExtension(), targetFolder_, true}, frontEnd);
 
     busy.Leave();
     Label5->clear();
@@ -209,11 +235,10 @@ void TForm1::Button3Click() {
 void TForm1::TakeChosenFile(const QString& chosen) {
     lastChosenFile_ = chosen;
     const std::string path = gui::ToPath(QFileInfo(chosen).absoluteFilePath());
-    gui::SetPathText(Edit1, path);
     // The dialog leaves the chosen file's folder as the current directory, where there is
     // one: a typed name may lie in a folder that does not exist, and that is no error here.
     EnterFolder(FolderComponent(path));
-    ShowChosenFileSize();
+    FileChosen(path);
 }
 
 void TForm1::Edit1Change() {
@@ -227,6 +252,8 @@ void TForm1::CheckBox1Click() {
     if (!secondRowShown) CheckBox2->setChecked(false);
     PlaceSecondOptionsRow(secondRowShown);
 }
+
+void TForm1::CheckBox2Click() { FillPartCount(); }
 
 void TForm1::Button4Click() { close(); }
 

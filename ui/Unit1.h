@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // The next-disk prompt, created after this window.
     void SetForm2(TForm2* form2) { form2_ = form2; }
 
+    // Takes the file as the one chosen, however it was picked (the dialog, the command line, a
+    // drop): the file field and its size, and for a first part the extension box with the
+    // extension its set should get and, while the several-disks option is on, the part count.
+    void FileChosen(const std::string& path);
+
     void FormCreate();
     void Button1Click();  // "Разрезать"
     void Button2Click();  // "Соеденить"
@@ -60,6 +66,7 @@ public:
     void Edit1Change();
     void ComboBox1KeyPress(char32_t& key);
     void CheckBox1Click();
+    void CheckBox2Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,8 +82,9 @@ private:
     NextDiskPrompt* SeveralDisksPrompt() const override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
-    // Confirmation: the questions before parts or a joined file are replaced, and before a
-    // join without the check of a manifest that cannot be used.
+    // Confirmation: the questions before parts or a joined file are replaced, before a join
+    // without the check of a manifest that cannot be used, and whether a join starts from the
+    // part just below the picked one.
     bool Confirm(const std::string& question) override;
 
     void CreateControls();
@@ -90,6 +98,8 @@ private:
     // What "..." does with the file the dialog gave, also for a dropped file.
     void TakeChosenFile(const QString& chosen);
     void ShowChosenFileSize();
+    void FillPartCount();
+    std::string JoinedExtension() const;
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
@@ -127,6 +137,13 @@ private:
     // Where joined files go when they go to a folder of their own. Set by the join command,
     // kept for the rest of the run.
     std::string targetFolder_;
+    // The number of parts the chosen file's manifest gives its set, for the part count box.
+    std::optional<int> chosenSetPartCount_;
+    // The extension the chosen file's set should get, and the box's text once it was put
+    // there: the box holds five characters, so a longer one shows cut and is meant whole
+    // while the box still shows it so.
+    std::optional<std::string> setExtension_;
+    QString setExtensionShown_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
     QElapsedTimer commandTime_;

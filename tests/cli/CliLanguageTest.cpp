@@ -54,7 +54,8 @@ TEST_P(CliLanguageTest, ANoteBesideTheOutcome) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, Expected("skarvel-cli: Части после конца набора не соединены: movie.002\n",
                                    "skarvel-cli: Parts after the end of the set not joined: movie.002\n"));
-    EXPECT_EQ(result.out, Expected("Операция по соединению файлов выполнена!\n", "The parts have been joined!\n"));
+    EXPECT_EQ(result.out, Expected("Операция по соединению файлов выполнена! Собранный файл: movie.avi\n",
+                                   "The parts have been joined! Joined file: movie.avi\n"));
 }
 
 // A question nobody can answer without a terminal, and the option that answers it.

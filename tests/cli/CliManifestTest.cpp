@@ -163,7 +163,7 @@ TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {
     WriteFile(folder / "movie.002", part);
     const ProgramResult corrupted = Cli({"verify", "movie.001"});
     EXPECT_EQ(corrupted.exitCode, 1);
-    EXPECT_TRUE(corrupted.err.ends_with("Контрольная сумма собранного файла не совпадает!\n"));
+    EXPECT_TRUE(corrupted.err.ends_with("Контрольная сумма частей файла не совпадает!\n"));
 
     std::filesystem::resize_file(folder / "movie.002", 10000001);
     EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.003 не подходит к остальным частям!\n");

@@ -137,7 +137,7 @@ TEST_F(CliSplitTest, ExistingPartsAreReplacedOnlyWithForce) {
     WriteFile(folder / "movie.001", "old part");
     const ProgramResult refused = Cli({"split", "movie.avi"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "skarvel-cli: Части файла movie.avi уже существуют. Заменить? (заменить: -f)\n");
+    EXPECT_EQ(refused.err, "skarvel-cli: Части файла movie.avi уже существуют (1). Заменить? (заменить: -f)\n");
     EXPECT_EQ(ReadFile(folder / "movie.001"), "old part");
 
     const ProgramResult forced = Cli({"split", "--force", "--quiet", "movie.avi"});

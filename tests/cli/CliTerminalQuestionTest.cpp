@@ -85,7 +85,7 @@ TEST_P(CliTerminalQuestionTest, TheSplitAsksAndTakesTheAnswer) {
     WriteFile(folder / "movie.avi", "new");
     WriteFile(folder / "movie.001", "old part");
     const TerminalRun run = RunOnTerminal(CommandLine({"split", "movie.avi"}), folder.Path(), GetParam().typed);
-    EXPECT_NE(run.terminal.find("skarvel-cli: Части файла movie.avi уже существуют. Заменить? (д/н) "),
+    EXPECT_NE(run.terminal.find("skarvel-cli: Части файла movie.avi уже существуют (1). Заменить? (д/н) "),
               std::string::npos)
         << run.terminal;
     EXPECT_EQ(run.exitCode, GetParam().replaced ? 0 : 1);

@@ -55,13 +55,44 @@ TEST_F(JoinEngineTest, TheBarMovesInsideAPartAndStandsOnTheNextNumberAtItsEnd) {
     EXPECT_EQ(testing::CheckedPositions(moves.moves, 2), (std::vector<double>{2, 3, 4}));
 }
 
-TEST_F(JoinEngineTest, TheChosenFileIsPartOneWhateverItsNumber) {
+TEST_F(JoinEngineTest, TheJoinGoesOnFromThePickedNumber) {
+    WriteFile(folder / "data.tar.000", "0");
+    WriteFile(folder / "data.tar.001", "1");
+    WriteFile(folder / "data.tar.002", "2");
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    EXPECT_EQ(Join(folder / "data.tar.000", folder / "data.tar", "", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "data.tar"), "012");
+    EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2, 3, 4}));
+    EXPECT_TRUE(scripted.startFromPartBelow.questions.empty());
+}
+
+TEST_F(JoinEngineTest, ThePartJustBelowThePickedOneIsAskedAboutBeforeAnythingIsWritten) {
+    WriteFile(folder / "movie.001", "1");
     WriteFile(folder / "movie.002", "2");
     WriteFile(folder / "movie.003", "3");
-    WriteFile(folder / "movie.004", "4");
-    JoinFrontEnd frontEnd = scripted.FrontEnd();
-    Join(folder / "movie.003", folder / "movie.avi", "", frontEnd);
-    EXPECT_EQ(ReadFile(folder / "movie.avi"), "3234");
+    const auto joinFrom003 = [&](Confirmation* startFromPartBelow) {
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        frontEnd.startFromPartBelow = startFromPartBelow;
+        return Join(folder / "movie.003", folder / "movie.avi", "", frontEnd);
+    };
+    // Nobody to ask: refused, naming the part below.
+    const JoinResult unasked = joinFrom003(nullptr);
+    EXPECT_EQ(unasked.outcome, JoinOutcome::PartBelowUnasked);
+    EXPECT_EQ(unasked.part, "movie.002");
+    EXPECT_FALSE(Exists(folder / "movie.avi"));
+    EXPECT_EQ(JoinReport(unasked, folder / "movie.avi").text,
+              "Перед выбранной частью есть часть файла movie.002. Начать соединение с неё?");
+
+    scripted.startFromPartBelow.answers = {false};
+    EXPECT_EQ(joinFrom003(&scripted.startFromPartBelow).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "3");
+    EXPECT_EQ(scripted.startFromPartBelow.questions,
+              std::vector<std::string>{"Перед выбранной частью есть часть файла movie.002. Начать соединение с неё?"});
+
+    std::filesystem::remove(folder / "movie.avi");
+    scripted.startFromPartBelow.answers = {true};
+    EXPECT_EQ(joinFrom003(&scripted.startFromPartBelow).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "23");
 }
 
 TEST_F(JoinEngineTest, StopsAtTheFirstMissingNumberAndEmptyPartsAddNothing) {

@@ -64,13 +64,13 @@ TEST_F(ManifestJoinTest, TheSplitWritesTheSourcesNameSizeAndSumAfterItsParts) {
 TEST_F(ManifestJoinTest, LeftoversOfAnEarlierSplitAreNotJoinedAndAreNamed) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "movie.avi", content);
-    SplitInto("movie.avi", 500);   // ten parts and an empty eleventh
-    SplitInto("movie.avi", 2000);  // three parts over the first three
+    SplitInto("movie.avi", 2000);  // three parts
+    // Left by a split that did not clean up after itself, or copied in with another set.
+    WriteFile(folder / "movie.004", "old");
+    WriteFile(folder / "movie.005", "old");
     EXPECT_EQ(JoinFrom("movie.001", "joined.avi").outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "joined.avi"), content);
-    EXPECT_EQ(scripted.notes.notes,
-              std::vector<std::string>{"Части после конца набора не соединены: movie.004, movie.005, movie.006, "
-                                       "movie.007, movie.008, movie.009, movie.010, movie.011"});
+    EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Части после конца набора не соединены: movie.004, movie.005"});
 }
 
 TEST_F(ManifestJoinTest, AMissingPartIsNamedAndNothingIsWritten) {
@@ -170,6 +170,24 @@ TEST_F(ManifestJoinTest, SeveralDisksCheckAtTheEndWithTheManifestFromTheLastDisk
     EXPECT_EQ(Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd).outcome,
               JoinOutcome::ChecksumMismatch);
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
+}
+
+TEST_F(ManifestJoinTest, SeveralDisksWithTooSmallAPartTotalSayTheFileIsShort) {
+    for (const char* disk : {"E", "out"}) std::filesystem::create_directory(folder / disk);
+    WriteFile(folder / "E/movie.001", "one,");
+    WriteFile(folder / "E/movie.002", "two,");
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf("one,two,three")}));
+    scripted.options.separateFolder = true;
+    scripted.options.severalDisks = true;
+    scripted.options.partTotals = {2};
+    scripted.prompt.answers = {folder / "E/"};
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    const JoinResult joined = Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd,
+                                   ReadManifestBeside(folder / "E/movie.001", scripted.notes));
+    EXPECT_EQ(joined.outcome, JoinOutcome::JoinedFileShort);
+    EXPECT_EQ(JoinReport(joined, "").text,
+              "Собранный файл короче, чем указано в файле контрольной суммы: соединены не все части!");
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
 }
 
 TEST_F(ManifestJoinTest, SeveralDisksTakeTheFirstDisksManifestAndCheckOnlyAtTheEnd) {

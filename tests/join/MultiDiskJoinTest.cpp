@@ -75,6 +75,18 @@ TEST_F(MultiDiskJoinTest, AsksForEachFurtherPartStartingInTheFirstPartsFolder) {
     EXPECT_EQ(scripted.sizeIndicator.texts.size(), 2u + 2u + 2u);
 }
 
+TEST_F(MultiDiskJoinTest, TheNamesAskedForFollowThePickedNumber) {
+    WriteFile(disk / "E/movie.000", "zero,");
+    scripted.prompt.answers = {E(), E()};
+    scripted.options.partTotals = {3};
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    EXPECT_EQ(Join(E() + "movie.000", E() + "movie.avi", disk / "out/", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(Joined(), "zero,one,two,");
+    ASSERT_EQ(scripted.prompt.questions.size(), 2u);
+    EXPECT_EQ(scripted.prompt.questions[0].expectedName, "movie.001");
+    EXPECT_EQ(scripted.prompt.questions[1].expectedName, "movie.002");
+}
+
 TEST_F(MultiDiskJoinTest, ACancelledQuestionKeepsThePartsJoinedSoFar) {
     scripted.prompt.answers = {E(), std::nullopt};
     EXPECT_EQ(JoinMovie({3}), JoinOutcome::Cancelled);

@@ -87,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Не найдена часть файла: movie.003!", 0},
         VerifyRow{"PartThatDoesNotFit", {"one,", "two,,", "three"}, "movie.avi", ReportKind::Warning,
                   "Часть файла movie.003 не подходит к остальным частям!", 0},
+        VerifyRow{"LastPartShort", {"one,", "two,", "th"}, "movie.avi", ReportKind::Warning,
+                  "Часть файла movie.003 неполная!", 0},
         VerifyRow{"ChecksumMismatch", {"one,", "twX,", "three"}, "movie.avi", ReportKind::Warning,
-                  "Контрольная сумма собранного файла не совпадает!", 1},
+                  "Контрольная сумма частей файла не совпадает!", 1},
         VerifyRow{"NoManifest", {"one,", "two,", "three"}, std::nullopt, ReportKind::Warning,
                   "Не найден файл контрольной суммы movie.crc!", 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -128,7 +130,7 @@ TEST(VerifySet, TheMismatchNoteTellsTheSizeFound) {
     testing::RecordingProgress progress;
     testing::RecordingNotes notes;
 
-    EXPECT_EQ(VerifyPartSet(folder / "movie.001", progress, messages, notes).text, kChecksumMismatchText);
+    EXPECT_EQ(VerifyPartSet(folder / "movie.001", progress, messages, notes).text, kPartsChecksumMismatchText);
     ASSERT_EQ(notes.notes.size(), 1u);
     EXPECT_EQ(notes.notes[0], "Ожидалось: размер 13, CRC-32 " + Crc32Text(CrcOf(kWhole)) +
                                   "; получено: размер 10, CRC-32 " + Crc32Text(CrcOf("one,two,th")));

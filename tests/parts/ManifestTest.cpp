@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"NameHoldsEquals", "filename=a=b.avi\r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{"a=b.avi", 1, 1}},
         ParseRow{"Utf8NameAfter", "filename=kino.avi\r\nfilenameutf8=кино.avi\r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{"кино.avi", 1, 1}},
         ParseRow{"Utf8NameBefore", "FILENAMEUTF8=кино.avi\r\nsize=1\r\nfilename=kino.avi\r\ncrc32=1\r\n", PartSetManifest{"кино.avi", 1, 1}},
+        // Total Commander on a Russian system writes the name in its code page.
+        ParseRow{"Windows1251Name",
+                 "filename=\xD4\xE8\xEB\xFC\xEC \xB9" "1 \xB8\xA8 \xAB\xF5\xBB.avi\r\nsize=1\r\ncrc32=1\r\n",
+                 PartSetManifest{"Фильм №1 ёЁ «х».avi", 1, 1}},
+        ParseRow{"Utf8NameWinsOverWindows1251", "filename=\xEA\xE8\xED\xEE.avi\r\nfilenameutf8=кино.mkv\r\nsize=1\r\ncrc32=1\r\n",
+                 PartSetManifest{"кино.mkv", 1, 1}},
         ParseRow{"NoName", "size=0\r\ncrc32=00000000\r\n", PartSetManifest{"", 0, 0}},
         ParseRow{"LargestSize", "size=9223372036854775807\r\ncrc32=FFFFFFFF\r\n", PartSetManifest{"", kMaxSize, 0xFFFFFFFF}},
         ParseRow{"LeadingZeros", "size=007\r\ncrc32=00000007\r\n", PartSetManifest{"", 7, 7}},

@@ -129,7 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinedRow{"PosixPath", "/films/movie.001", "avi", "/films/movie.avi"},
                       // "ьмы" are three two-byte characters: none may be cut in half.
                       JoinedRow{"CyrillicTail", "/x/фильмы", "txt", "/x/филtxt"},
-                      JoinedRow{"EmptyExtension", "/x/movie.001", "", "/x/movie."}),
+                      JoinedRow{"EmptyExtension", "/x/movie.001", "", "/x/movie."},
+                      JoinedRow{"ExtensionNotAddedTwice", "/x/arch.7z.001", "7z", "/x/arch.7z"},
+                      JoinedRow{"ExtensionNotAddedTwiceInAnyCase", "/x/ARCH.ZIP.001", "zip", "/x/ARCH.ZIP"},
+                      JoinedRow{"OtherExtensionIsAdded", "/x/arch.7z.001", "avi", "/x/arch.7z.avi"},
+                      JoinedRow{"ManyPoints", "a.b.c.001", "avi", "a.b.c.avi"},
+                      JoinedRow{"LeadingPointIsNoExtension", "/x/.m.001", "m", "/x/.m.m"},
+                      JoinedRow{"NameWithoutExtension", "/x/7z.001", "7z", "/x/7z.7z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MaskRow {
@@ -156,6 +162,50 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskRow{"PosixFolderDoesNotCount", P, "/d/x/a.1", "*"},
                       MaskRow{"PosixCyrillic", P, "/d/кино.001", "кино.*"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the join reads from the name of the part it starts with.
+TEST(PartNumberOf, IsTheExtensionWhenItIsAllDigits) {
+    const struct {
+        const char* path;
+        std::optional<int> number;
+        const char* lessNumber;
+        std::optional<std::string> nameWithExtension;
+    } rows[] = {
+        {"/x/movie.001", 1, "/x/movie", std::nullopt},
+        {"/x/data.tar.000", 0, "/x/data.tar", "/x/data.tar"},
+        {"/x/arch.7z.017", 17, "/x/arch.7z", "/x/arch.7z"},
+        {"song.flac.1000", 1000, "song.flac", "song.flac"},
+        {"/x/.m.001", 1, "/x/.m", std::nullopt},
+        {"/x/a..001", 1, "/x/a.", std::nullopt},
+        {"/x/movie.avi", std::nullopt, "/x/movie.avi", std::nullopt},
+        {"/x/movie.01a", std::nullopt, "/x/movie.01a", std::nullopt},
+        {"/x/movie.", std::nullopt, "/x/movie.", std::nullopt},
+        {"/x.001/movie", std::nullopt, "/x.001/movie", std::nullopt},
+        {"/x/movie.99999999999", std::nullopt, "/x/movie", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(PartNumberOf(row.path), row.number);
+        EXPECT_EQ(NameLessNumber(row.path), row.lessNumber);
+        EXPECT_EQ(NameWithExtensionOf(row.path), row.nameWithExtension);
+    }
+}
+
+TEST(ManifestNameLessNumber, IsKrusadersAndTotalCommandersName) {
+    EXPECT_EQ(ManifestNameLessNumber("/x/song.flac.001"), "/x/song.flac.crc");
+    EXPECT_EQ(ManifestNameLessNumber("/x/movie.001"), "/x/movie.crc");
+    EXPECT_EQ(ManifestNameLessNumber("/x/movie.avi"), "/x/movie.avi.crc");
+}
+
+TEST(ExtensionText, LeavesOutALeadingPoint) {
+    EXPECT_EQ(ExtensionText("/x/song.flac"), "flac");
+    EXPECT_EQ(ExtensionText("Фильм.MKV"), "MKV");
+    EXPECT_EQ(ExtensionText("/x/.profile"), std::nullopt);
+    EXPECT_EQ(ExtensionText(".profile"), std::nullopt);
+    EXPECT_EQ(ExtensionText("/x/dump"), std::nullopt);
+    EXPECT_EQ(ExtensionText("/x/dump."), std::nullopt);
+    EXPECT_EQ(ExtensionText("/a.b/dump"), std::nullopt);
+}
 
 TEST(PartNumberText, PadsToThreeDigitsAtLeast) {
     EXPECT_EQ(PartNumberText(1), "001");

@@ -94,7 +94,7 @@ TEST_F(SplitEngineTest, ExistingPartsAreReplacedOnlyWhenTheUserSaysSo) {
     WriteFile(folder / "movie.002", "older part");
     replaceParts.answers = {false};
     EXPECT_EQ(SplitMovie(PatternBytes(3000), 1024), SplitOutcome::Declined);
-    EXPECT_EQ(replaceParts.questions, std::vector<std::string>{"Части файла movie.avi уже существуют. Заменить?"});
+    EXPECT_EQ(replaceParts.questions, std::vector<std::string>{"Части файла movie.avi уже существуют (1). Заменить?"});
     EXPECT_FALSE(Exists(folder / "movie.001"));
     EXPECT_EQ(ReadFile(folder / "movie.002"), "older part");
 
@@ -129,6 +129,47 @@ TEST_F(SplitEngineTest, AWildcardInTheSourceNameAsksOnlyAboutItsOwnParts) {
         EXPECT_EQ(ReadFile(here / row.otherSetsPart), "another set");
         EXPECT_EQ(ReadFile(here / (std::string(row.source, std::strlen(row.source) - 3) + "001")), "ab");
     }
+}
+
+// 7-Zip and cat take every numbered part there is: an earlier set's parts after the new
+// last part would be joined to it.
+TEST_F(SplitEngineTest, ASplitOverAnEarlierSetRemovesItsPartsAfterTheNewLastOne) {
+    const std::string content = PatternBytes(100);
+    ASSERT_EQ(SplitMovie(content, 10), SplitOutcome::Done);  // .001 to .011, the last one empty
+    std::filesystem::create_directory(folder / "movie.012");
+    WriteFile(folder / "movie.013", "after a folder");
+
+    replaceParts.answers = {false};
+    EXPECT_EQ(SplitMovie(content, 40), SplitOutcome::Declined);
+    EXPECT_EQ(replaceParts.questions, std::vector<std::string>{"Части файла movie.avi уже существуют (11). Заменить?"});
+    EXPECT_TRUE(Exists(folder / "movie.011"));
+
+    replaceParts.answers = {true};
+    EXPECT_EQ(SplitMovie(content, 40), SplitOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(80));
+    for (int k = 4; k <= 11; ++k) EXPECT_FALSE(Exists(folder / ("movie." + PartNumberText(k)))) << k;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "movie.012"));
+    EXPECT_EQ(ReadFile(folder / "movie.013"), "after a folder");
+}
+
+TEST_F(SplitEngineTest, ASplitThatFailsLeavesTheEarlierSetsLastPartsBe) {
+    const std::string content = PatternBytes(3000);
+    ASSERT_EQ(SplitMovie(content, 1024), SplitOutcome::Done);  // .001 to .003
+    testing::FaultySystemCalls calls;
+    calls.failCreateNumber = 1;
+    ScopedSystemCalls scope(calls);
+    EXPECT_THROW(Split(folder / "movie.avi", 2000, frontEnd), EFCreateError);
+    EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(2048));
+}
+
+TEST_F(SplitEngineTest, TheSourceIsNeverALeftover) {
+    WriteFile(folder / "rec.001", "old");
+    WriteFile(folder / "rec.002", "old");
+    WriteFile(folder / "rec.003", "source");
+    EXPECT_EQ(Split(folder / "rec.003", 10, frontEnd), SplitOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "rec.001"), "source");
+    EXPECT_FALSE(Exists(folder / "rec.002"));
+    EXPECT_EQ(ReadFile(folder / "rec.003"), "source");
 }
 
 TEST_F(SplitEngineTest, AStopRemovesThePartsOfThisRunOnly) {

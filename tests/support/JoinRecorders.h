@@ -84,8 +84,9 @@ struct ScriptedJoinFrontEnd {
     RecordingNotes notes;
     ScriptedConfirmation joinUnchecked;
     ScriptedPrompt prompt;
+    ScriptedConfirmation startFromPartBelow;
     JoinFrontEnd FrontEnd() {
-        return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes, joinUnchecked};
+        return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes, joinUnchecked, &startFromPartBelow};
     }
 };
 

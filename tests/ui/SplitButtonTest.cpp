@@ -210,7 +210,7 @@ TEST_F(SplitButtonTest, ExistingPartsAreReplacedOnlyAfterTheQuestion) {
     WriteFile(folder / "movie.001", "older part");
     responder.questionAnswers = {false};
     Controls(form).Button1->click();
-    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Части файла movie.avi уже существуют. Заменить?"});
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Части файла movie.avi уже существуют (1). Заменить?"});
     EXPECT_EQ(responder.questions[0].owner, &form);
     EXPECT_TRUE(responder.boxes.empty());
     EXPECT_EQ(ReadFile(folder / "movie.001"), "older part");

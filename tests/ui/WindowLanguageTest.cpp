@@ -117,8 +117,8 @@ TEST_P(WindowLanguageTest, Boxes) {
     };
     EXPECT_EQ(responder.Texts(), expectedBoxes);
     EXPECT_EQ(responder.QuestionTexts(),
-              QStringList{Expected({"Части файла movie.avi уже существуют. Заменить?",
-                                    "Parts of the file movie.avi already exist. Replace them?"})});
+              QStringList{Expected({"Части файла movie.avi уже существуют (1). Заменить?",
+                                    "Parts of the file movie.avi already exist (1). Replace them?"})});
 }
 
 // A preset pasted in the other language's form cuts the same parts.
