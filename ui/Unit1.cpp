@@ -135,6 +135,10 @@ void TForm1::FormCreate() {
 
 void TForm1::FileChosen(const std::string& path) {
     gui::SetPathText(Edit1, path);
+    // The field shows a relative path as given, but a join moves the current directory to
+    // the parts' folder: the commands take the file where it was when it was chosen.
+    chosenText_ = gui::PathText(Edit1);
+    chosenPath_ = AbsolutePath(path);
     ShowChosenFileSize();
     const PickedPartDefaults defaults = DefaultsForPickedPart(path);
     setExtension_ = defaults.extension;
@@ -144,6 +148,11 @@ void TForm1::FileChosen(const std::string& path) {
     }
     chosenSetPartCount_ = defaults.partCount;
     FillPartCount();
+}
+
+std::string TForm1::ChosenPath() const {
+    const std::string shown = gui::PathText(Edit1);
+    return shown == chosenText_ ? chosenPath_ : shown;
 }
 
 std::string TForm1::JoinedExtension() const {
@@ -163,7 +172,7 @@ void TForm1::Button1Click() {
     gui::ApplicationMessages messages;
     KeptNotes notes;
     SplitFrontEnd frontEnd{*ProgressBar1, messages, *this, notes};
-    const SplitRequest request{.source = gui::PathText(Edit1), .partSizeText = ComboBox1->currentText().toStdString()};
+    const SplitRequest request{.source = ChosenPath(), .partSizeText = ComboBox1->currentText().toStdString()};
     const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
     ShowReport(report, notes);
@@ -176,7 +185,7 @@ void TForm1::Button2Click() {
 
     BusyState busy(*this, QString::fromUtf8(_("Skarvel - сборка файла")));
     Application().ProcessMessages();
-    const std::string firstPart = gui::PathText(Edit1);
+    const std::string firstPart = ChosenPath();
     ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
     KeptNotes notes;

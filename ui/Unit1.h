@@ -100,6 +100,8 @@ private:
     void ShowChosenFileSize();
     void FillPartCount();
     std::string JoinedExtension() const;
+    // The file of the field, absolute as it was when chosen while the field still shows it.
+    std::string ChosenPath() const;
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
     void ScaleProgressToParts(const std::string& firstPart);
@@ -137,6 +139,8 @@ private:
     // Where joined files go when they go to a folder of their own. Set by the join command,
     // kept for the rest of the run.
     std::string targetFolder_;
+    std::string chosenText_;
+    std::string chosenPath_;
     // The number of parts the chosen file's manifest gives its set, for the part count box.
     std::optional<int> chosenSetPartCount_;
     // The extension the chosen file's set should get, and the box's text once it was put

@@ -15,6 +15,8 @@
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
 #include "gui/WindowLook.h"
+#include "join/JoinOutcome.h"
+#include "platform/Paths.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/UnusableManifests.h"
 
@@ -310,6 +312,23 @@ TEST_P(UnusableManifestWindowTest, AsksBeforeJoiningWithoutTheCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnusableManifestWindowTest, ::testing::ValuesIn(testing::UnusableManifests()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A relative path from the command line names the file where the program started, also
+// after a join has moved the current directory to the parts' folder.
+TEST_F(JoinButtonTest, ARelativeFirstPartIsJoinedAgainAfterAJoinMovedTheCurrentDirectory) {
+    WriteFile(folder / "D/movie.001", "0123");
+    WriteFile(folder / "D/movie.002", "4567");
+    SetCurrentDirectory(folder.Path());
+    TForm1& form = StartWith("D/movie.001");
+    EXPECT_EQ(Controls(form).Edit1->text(), "D/movie.001");
+    responder.questionAnswers = {true};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Controls(form).Button2->click();
+        EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "01234567");
+    }
+    EXPECT_EQ(responder.Texts().back(), QString::fromStdString(kJoinDoneText));
+}
 
 }  // namespace
 }  // namespace skarvel::ui
