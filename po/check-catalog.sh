@@ -24,15 +24,17 @@ msggrep --msgid -E -e '[А-Яа-яЁё]' "$work/all.pot" -o "$work/russian.pot"
 status=0
 if [[ -s $work/russian.pot ]] && ! msgcmp --use-untranslated "$work/marked.pot" "$work/russian.pot" 2>"$work/unmarked"; then
     echo "Russian texts of the sources not marked with _() or N_():" >&2
-    msgcomm --unique "$work/marked.pot" "$work/russian.pot" | grep -E '^(#:|msgid|")' |
-        grep -v -e '^msgid ""$' -e '^"[A-Z][A-Za-z-]*: ' >&2
+    # Each entry but the header, with where it is.
+    msgcomm --unique "$work/marked.pot" "$work/russian.pot" |
+        awk 'BEGIN { RS = ""; ORS = "\n\n" } !/(^|\n)msgid ""\nmsgstr/' | grep -E '^(#:|msgid|")' >&2
     status=1
 fi
 # The catalog brought up to the sources: what stays untranslated or fuzzy there is missing
 # from po/en.po, and what falls obsolete is a text the sources no longer hold.
 msgmerge --quiet --no-fuzzy-matching --no-wrap po/en.po "$work/marked.pot" -o "$work/merged.po"
-missing=$( (msgattrib --untranslated --no-obsolete --no-wrap "$work/merged.po";
-            msgattrib --only-fuzzy --no-obsolete --no-wrap "$work/merged.po") | grep -e '^msgid' -e '^"' | grep -v -e '^msgid ""$' -e '^"[A-Z][A-Za-z-]*: ' || true)
+missing=$( (msgattrib --untranslated --no-obsolete --no-wrap "$work/merged.po"
+            msgattrib --only-fuzzy --no-obsolete --no-wrap "$work/merged.po") |
+          awk 'BEGIN { RS = ""; ORS = "\n\n" } !/(^|\n)msgid ""\nmsgstr/' | grep -E '^(msgid|")' || true)
 if [[ -n $missing ]]; then
     echo "texts without an English translation in po/en.po:" >&2
     printf '%s\n' "$missing" >&2
