@@ -96,7 +96,7 @@ TEST(ManifestTextTest, AnUnfinishedManifestLacksOnlyItsLastLine) {
 
 // A name that would add lines of its own goes in as no name at all.
 TEST(ManifestTextTest, ANameWithALineBreakOrNulIsRecordedEmpty) {
-    for (const std::string name : {"evil\nfilenameutf8=.bash_profile\nx.bin"s, "a\rb"s, "a\0b"s}) {
+    for (const std::string& name : {"evil\nfilenameutf8=.bash_profile\nx.bin"s, "a\rb"s, "a\0b"s}) {
         EXPECT_EQ(ManifestText(PartSetManifest{name, 1, 1}), "filename=\r\nsize=1\r\ncrc32=00000001\r\n");
     }
 }

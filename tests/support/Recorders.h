@@ -47,7 +47,9 @@ inline std::vector<double> CheckedPositions(const std::vector<RecordingMoves::Mo
             partway.push_back(move.position);
             continue;
         }
-        if (!partway.empty()) EXPECT_EQ(partway.back(), move.position) << "the step ended elsewhere";
+        if (!partway.empty()) {
+            EXPECT_EQ(partway.back(), move.position) << "the step ended elsewhere";
+        }
         if (move.position == movedInside) {
             EXPECT_TRUE(!partway.empty() && partway.front() < movedInside) << "the bar stood still inside the step";
         }
