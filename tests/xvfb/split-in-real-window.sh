@@ -17,12 +17,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A free display number, told by the server itself.
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=tests/xvfb/virtual-display.sh
+. "$(dirname "$0")/virtual-display.sh"
+start_virtual_display
 export XDG_RUNTIME_DIR="$work"
 unset QT_QPA_PLATFORM
 
