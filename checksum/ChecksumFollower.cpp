@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "checksum/Crc32.h"
-#include "checksum/SignalFreeThread.h"
+#include "platform/SignalFreeThread.h"
 
 namespace skarvel {
 

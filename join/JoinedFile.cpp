@@ -6,11 +6,17 @@
 namespace skarvel {
 
 JoinedFile::JoinedFile(const std::string& path, MessageProcessor& messages, bool summed)
-    : stream_(TFileStream::Create(path)), messages_(messages), writeBehind_(stream_, &messages), pacing_{&messages} {
+    : stream_(TFileStream::Create(path)),
+      messages_(messages),
+      writeBehind_(stream_, &messages, pace_),
+      flush_(stream_, FlushBehind::Reach::File),
+      pacing_{&messages} {
     pacing_.writeBehind = &writeBehind_;
-    if (!summed) return;
-    checksum_.emplace(stream_);
-    pacing_.afterTransfer = [this](const TFileStream&, const TFileStream& target) { checksum_->Advance(target.Position()); };
+    if (summed) checksum_.emplace(stream_);
+    pacing_.afterTransfer = [this](const TFileStream&, const TFileStream& target) {
+        flush_.Written(target.Position());
+        if (checksum_) checksum_->Advance(target.Position());
+    };
 }
 
 void JoinedFile::Append(const std::string& partPath, const std::function<void(double share)>& partway) {
@@ -19,7 +25,7 @@ void JoinedFile::Append(const std::string& partPath, const std::function<void(do
     CopyPacing pacing = pacing_;
     if (partway) {
         pacing.afterTransfer = [&](const TFileStream& from, const TFileStream& to) {
-            if (pacing_.afterTransfer) pacing_.afterTransfer(from, to);
+            pacing_.afterTransfer(from, to);
             partway(static_cast<double>(static_cast<long double>(from.Position()) / size));
         };
     }
@@ -33,7 +39,8 @@ std::optional<JoinedFile::Sum> JoinedFile::Close() {
         sum = Sum{size, checksum_->Finish(size, [this] { LetMessagesThrough(messages_); }, pacing_.interval)};
         checksum_.reset();
     }
-    writeBehind_.Finish();
+    writeBehind_.WaitForAll();
+    flush_.Finish(&messages_);
     stream_.Close();
     SyncFolder(FolderComponent(stream_.Path()));
     return sum;

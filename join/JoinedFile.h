@@ -8,6 +8,7 @@
 
 #include "checksum/ChecksumFollower.h"
 #include "platform/FileStream.h"
+#include "platform/FlushBehind.h"
 #include "frontend/MessageProcessor.h"
 #include "platform/StreamCopy.h"
 #include "platform/WriteBehind.h"
@@ -37,7 +38,9 @@ public:
 private:
     TFileStream stream_;
     MessageProcessor& messages_;
+    DevicePace pace_;
     WriteBehind writeBehind_;
+    FlushBehind flush_;
     CopyPacing pacing_;
     std::optional<ChecksumFollower> checksum_;  // last: it reads the stream until it stops
 };

@@ -22,7 +22,7 @@ void WriteBehind::Written(std::int64_t upTo) {
     if (upTo - started_ < kWriteBackBatch) return;
     file_.StartWriteBack(started_, upTo);
     started_ = upTo;
-    SettleUpTo(upTo - kInFlight);
+    SettleUpTo(upTo - pace_.Window());
 }
 
 void WriteBehind::WaitForAll() {
@@ -32,15 +32,11 @@ void WriteBehind::WaitForAll() {
     SettleUpTo(started_);
 }
 
-void WriteBehind::Finish() {
-    WaitForAll();
-    file_.FlushToDevice();
-}
-
 void WriteBehind::SettleUpTo(std::int64_t limit) {
     while (settled_ < limit) {
         const std::int64_t next = std::min(limit, settled_ + kWaitSlice);
         file_.WaitForWriteBack(settled_, next);
+        pace_.Settled(next - settled_);
         settled_ = next;
         if (messages_ == nullptr) continue;
         StopWhenAsked(*messages_);
@@ -57,7 +53,7 @@ void FilesInFlight::Add(std::unique_ptr<TFileStream> file, std::unique_ptr<Write
         for (const Entry& entry : files_) bytes += entry.behind->Unsettled();
         return bytes;
     };
-    while (!files_.empty() && (files_.size() > kMostInFlight || unsettled() > kInFlight)) SettleOldest();
+    while (!files_.empty() && (files_.size() > kMostInFlight || unsettled() > pace_.Window())) SettleOldest();
 }
 
 void FilesInFlight::WaitForAll() {

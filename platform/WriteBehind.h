@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps what a copy writes moving to the device just behind it. Write-back of each stretch
-// starts as soon as it is written, and the copy waits for the data more than kInFlight
-// behind it, so that little unwritten data piles up in the page cache: a done is then near,
-// and the progress shown never runs far ahead of the device. Every wait comes in slices of
+// starts as soon as it is written, and the copy waits for the data more than the pace's
+// window behind it (about a second of the device's writing), so that little unwritten data
+// piles up in the page cache: a done is then near, and the progress shown never runs far
+// ahead of the device. Every wait comes in slices of
 // kWaitSlice with the messages let through between them, so that the window keeps answering
 // on a slow stick too.
 
@@ -15,11 +16,11 @@
 #include <string>
 
 #include "frontend/MessageProcessor.h"
+#include "platform/DevicePace.h"
 #include "platform/FileStream.h"
 
 namespace skarvel {
 
-inline constexpr std::int64_t kInFlight = std::int64_t{8} << 20;
 inline constexpr std::int64_t kWaitSlice = std::int64_t{1} << 20;
 // Write-back is started for this much at once: larger requests let the file system allocate
 // and the device write in long runs.
@@ -27,16 +28,16 @@ inline constexpr std::int64_t kWriteBackBatch = std::int64_t{4} << 20;
 
 class WriteBehind {
 public:
-    // `messages` may be null: nothing to keep answering.
-    WriteBehind(TFileStream& file, MessageProcessor* messages) : file_(file), messages_(messages) {}
+    // `messages` may be null: nothing to keep answering. The pace is shared by every file of
+    // one run.
+    WriteBehind(TFileStream& file, MessageProcessor* messages, DevicePace& pace)
+        : file_(file), messages_(messages), pace_(pace) {}
 
     // The file has been written up to `upTo` (its bytes from 0 on).
     void Written(std::int64_t upTo);
     // Waits until everything written has been written back. A stop asked for meanwhile
     // raises OperationStopped; a failed write-back "Stream write error".
     void WaitForAll();
-    // That, then the file's data flushed to the device (fdatasync).
-    void Finish();
     // Bytes written but not yet known to be written back.
     std::int64_t Unsettled() const { return started_ - settled_; }
 
@@ -45,19 +46,21 @@ private:
 
     TFileStream& file_;
     MessageProcessor* messages_;
+    DevicePace& pace_;
     std::int64_t started_ = 0;  // write-back asked for below this
     std::int64_t settled_ = 0;  // on the device below this
     std::chrono::steady_clock::time_point lastMessages_ = std::chrono::steady_clock::now();
 };
 
 // Files whose copy has ended but whose write-back goes on while the next ones are written:
-// a file is waited for and closed only once those behind it hold more than kInFlight bytes
-// not yet written back, or kMostInFlight files, so that many small files cost no wait each.
+// a file is waited for and closed only once those behind it hold more bytes not yet written
+// back than the pace's window, or kMostInFlight files, so that many small files cost no wait
+// each.
 class FilesInFlight {
 public:
     static constexpr std::size_t kMostInFlight = 64;
 
-    explicit FilesInFlight(MessageProcessor* messages) : messages_(messages) {}
+    FilesInFlight(MessageProcessor* messages, const DevicePace& pace) : messages_(messages), pace_(pace) {}
 
     // Takes the file and waits for the oldest ones as far as needed.
     void Add(std::unique_ptr<TFileStream> file, std::unique_ptr<WriteBehind> behind);
@@ -72,6 +75,7 @@ private:
     void SettleOldest();
 
     MessageProcessor* messages_;
+    const DevicePace& pace_;
     std::deque<Entry> files_;
 };
 

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/SplitEngine.h"
 
-#include <atomic>
-#include <chrono>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <set>
 #include <vector>
 
@@ -15,9 +11,9 @@
 #include "parts/PartNames.h"
 #include "parts/PathComponents.h"
 #include "checksum/ChecksumFollower.h"
-#include "checksum/SignalFreeThread.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
+#include "platform/FlushBehind.h"
 #include "platform/SmallFile.h"
 #include "platform/StreamCopy.h"
 #include "platform/SystemCalls.h"
@@ -26,29 +22,6 @@
 
 namespace skarvel {
 namespace {
-
-// Commits the parts' file system on a thread of its own: the commit also waits for other
-// programs' unwritten data there, which may take seconds, and the window must answer
-// meanwhile. A stop asked for meanwhile is taken up once the commit is done.
-void CommitWhileAnswering(TFileStream& part, MessageProcessor& messages) {
-    std::atomic<bool> done{false};
-    std::exception_ptr failure;
-    std::thread committer = StartSignalFreeThread([&] {
-        try {
-            part.FlushFileSystem();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire)) {
-        messages.ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    committer.join();
-    if (failure) std::rethrow_exception(failure);
-    StopWhenAsked(messages);
-}
 
 // The parts one split writes: each is refused when it is a file this run wrote already (two
 // part names that lead to one file), and all of them go again when the user stops the run.
@@ -78,28 +51,33 @@ private:
 // source had when the split began: a source that grows meanwhile is split as it was.
 //
 // Each part's write-back starts behind its copy and goes on while the next parts are
-// written; the progress never runs more than about twice kInFlight ahead of the device. Once
-// every part is written back, one commit of their file system makes them and their names
-// durable, where a flush of each would pay a commit and a flush of the device each (3 ms a
-// part here: 2.5 s for 820 parts of 640Кб.).
+// written; the progress never runs more than about twice the pace's window ahead of the
+// device, about two seconds of its writing. Commits of their file system follow the copy on
+// a thread of its own, and one more once every part is written back makes them and their
+// names durable, where a flush of each would pay a commit and a flush of the device each
+// (3 ms a part here: 2.5 s for 820 parts of 640Кб.). A commit also waits for other
+// programs' unwritten data there, which may take seconds; the window answers meanwhile.
 std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t sourceSize, TFileStream& firstPart,
                                         std::int64_t partCount, std::int64_t partSize, SplitFrontEnd& frontEnd,
                                         PartsOfThisRun& parts, bool sum) {
     std::optional<ChecksumFollower> checksum;
     if (sum) checksum.emplace(source);
     CopyPacing pacing{&frontEnd.messages};
+    FlushBehind commits(firstPart, FlushBehind::Reach::FileSystem);
     pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) {
+        commits.Written(from.Position());
         if (checksum) checksum->Advance(from.Position());
         frontEnd.progress.ShowPartway(static_cast<double>(100.0L * from.Position() / sourceSize));
     };
-    WriteBehind firstBehind(firstPart, &frontEnd.messages);
-    FilesInFlight inFlight(&frontEnd.messages);
+    DevicePace pace;
+    WriteBehind firstBehind(firstPart, &frontEnd.messages, pace);
+    FilesInFlight inFlight(&frontEnd.messages, pace);
     for (std::int64_t k = 1; k <= partCount; ++k) {
         std::unique_ptr<TFileStream> later;
         std::unique_ptr<WriteBehind> behind;
         if (k > 1) {
             later = std::make_unique<TFileStream>(parts.Create(PartName(source.Path(), k)));
-            behind = std::make_unique<WriteBehind>(*later, &frontEnd.messages);
+            behind = std::make_unique<WriteBehind>(*later, &frontEnd.messages, pace);
         }
         pacing.writeBehind = behind ? behind.get() : &firstBehind;
         const std::int64_t rest = sourceSize - source.Position();
@@ -113,7 +91,7 @@ std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t source
     firstBehind.WaitForAll();
     std::optional<std::uint32_t> crc;
     if (checksum) crc = checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
-    CommitWhileAnswering(firstPart, frontEnd.messages);
+    commits.Finish(&frontEnd.messages);
     return crc;
 }
 

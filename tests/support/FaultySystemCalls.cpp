@@ -90,18 +90,23 @@ ssize_t FaultySystemCalls::Pwrite(int fd, const void* buffer, std::size_t count,
     return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Pwrite(fd, buffer, room, offset); });
 }
 
+void FaultySystemCalls::RecordFlush(const std::string& flush) {
+    const std::lock_guard lock(flushesMutex_);
+    flushes.push_back(flush);
+}
+
 int FaultySystemCalls::Fdatasync(int fd) {
-    flushes.push_back("fdatasync " + PathOfDescriptor(fd));
+    RecordFlush("fdatasync " + PathOfDescriptor(fd));
     return SystemCalls::Fdatasync(fd);
 }
 
 int FaultySystemCalls::Fsync(int fd) {
-    flushes.push_back("fsync " + PathOfDescriptor(fd));
+    RecordFlush("fsync " + PathOfDescriptor(fd));
     return SystemCalls::Fsync(fd);
 }
 
 int FaultySystemCalls::Syncfs(int fd) {
-    flushes.push_back("syncfs " + PathOfDescriptor(fd));
+    RecordFlush("syncfs " + PathOfDescriptor(fd));
     return SystemCalls::Syncfs(fd);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,7 +53,8 @@ public:
     std::function<void(const std::string& path)> beforeExclusiveCreate;
 
     // Every flush asked for, in order: "fdatasync PATH", "fsync PATH" or "syncfs PATH", the path as the
-    // descriptor leads to it then.
+    // descriptor leads to it then. Flushes may come from a thread of their own: read this once the
+    // command is over.
     std::vector<std::string> flushes;
 
     std::vector<std::size_t> readSizes;
@@ -89,6 +91,7 @@ private:
     // True the first time a call of that kind is made with interruptOnce set; errno is EINTR.
     bool Interrupted(const char* call);
     bool LookupFails(const char* path);
+    void RecordFlush(const std::string& flush);
     int WithReportedSize(const char* path, int result, struct stat* status);
     // An in-kernel copy as `call` makes it, declined with `declinedWith` unless that is 0.
     ssize_t KernelCopy(const char* call, std::size_t count, int declinedWith,
@@ -104,6 +107,7 @@ private:
     std::optional<int> failingCloseDescriptor_;
     int fstats_ = 0;
     std::set<std::string> interrupted_;
+    std::mutex flushesMutex_;
 };
 
 // Both in-kernel ways declined, so every byte goes through the buffer.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "checksum/SignalFreeThread.h"
+#include "platform/SignalFreeThread.h"
 
 #include <pthread.h>
 #include <signal.h>
