@@ -4,7 +4,8 @@
 # coreutils split followed by `sync -d` of its parts, and skarvel-cli join (with its check)
 # against cat followed by `sync -d` of its output, from the page cache and from a cold
 # cache, in alternating rounds; then the cost of many small parts against few big ones for
-# split, join and verify. Median wall times, ratios, peak RSS. See bench/README.md.
+# split, join and verify; and what the device alone takes to flush the bytes. Median wall
+# times, ratios, peak RSS. See bench/README.md.
 set -euo pipefail
 shopt -s nullglob
 export LC_ALL=C
@@ -33,7 +34,7 @@ while (($#)); do
         --rounds) rounds=$2; shift ;;
         --size-mib) size_mib=$2; shift ;;
         --keep) keep=1 ;;
-        -h|--help) sed -n '3,7p' "$0"; echo "usage: bench/durable.sh [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"; exit 0 ;;
+        -h|--help) sed -n '3,8p' "$0"; echo "usage: bench/durable.sh [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"; exit 0 ;;
         *) exit 64 ;;
     esac
     shift
@@ -76,6 +77,16 @@ join_theirs() {
     measure "join-theirs-$1" sh -c 'out=$1; shift; cat "$@" >"$out" && sync -d "$out"' sh "$run/cat.out" "$run"/cu/big.[0-9][0-9][0-9]
 }
 
+# What the device alone takes to make the bytes durable: the file written into the page cache
+# untimed, then only `sync -d` of it. No command that says done only once they are on the
+# device can be faster than this.
+flush_alone() {
+    rm -f "$run/flush.out"; prepare cached "$run/s/big.bin"
+    cat "$run/s/big.bin" >"$run/flush.out"
+    measure flush-alone sync -d "$run/flush.out"
+    rm -f "$run/flush.out"
+}
+
 # Many parts against few: the same bytes in 640Кб. parts and in 100Мб. parts, page-cached.
 parts_round() {
     local preset=$1 name=$2 folder="$run/$2"
@@ -108,6 +119,7 @@ main() {
         for (( r = 0; r < rounds; r++ )); do
             split_ours "$mode"; split_theirs "$mode"
             join_ours "$mode"; join_theirs "$mode"
+            if [[ $mode == cached ]]; then flush_alone; fi
         done
     done
     cmp "$run/s/big.skv" "$run/s/big.bin" || die "the joined file differs"
@@ -121,6 +133,9 @@ main() {
             printf '%-22s %10s %10s %7s %9s %9s\n' "$op ($mode)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "$ours_rss" "$theirs_rss"
         done
     done
+    read -r alone _ < <(median flush-alone)
+    read -r split_ref _ < <(median split-theirs-cached)
+    printf '%-22s %10s %10s %7s\n' "device flush alone" "$alone" "$split_ref" "$(ratio "$alone" "$split_ref")"
     echo
     printf '%-22s %10s %10s %7s %9s\n' operation "640Кб." "100Мб." ratio "RSS KiB"
     for op in split verify join; do
