@@ -35,10 +35,9 @@ std::int64_t ChunkSummer::SumChunk(PositionalReader& file, std::int64_t offset, 
     return static_cast<std::int64_t>(got);
 }
 
-std::uint32_t Crc32OfFile(PositionalReader& file, FileRange range, std::uint32_t crc,
-                          const SummingProgress& progress, std::chrono::milliseconds interval) {
+void SumFileRange(ChunkSummer& summer, PositionalReader& file, FileRange range, const SummingProgress& progress,
+                  std::chrono::milliseconds interval) {
     using Clock = std::chrono::steady_clock;
-    ChunkSummer summer(crc);
     const std::int64_t end = range.offset + range.count;
     auto lastReport = Clock::now();
     for (std::int64_t offset = range.offset; offset < end;) {
@@ -49,6 +48,12 @@ std::uint32_t Crc32OfFile(PositionalReader& file, FileRange range, std::uint32_t
         }
     }
     if (progress) progress(range.count);
+}
+
+std::uint32_t Crc32OfFile(PositionalReader& file, FileRange range, std::uint32_t crc,
+                          const SummingProgress& progress, std::chrono::milliseconds interval) {
+    ChunkSummer summer(crc);
+    SumFileRange(summer, file, range, progress, interval);
     return summer.Crc();
 }
 

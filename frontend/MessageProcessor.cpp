@@ -14,4 +14,12 @@ void StopWhenAsked(const MessageProcessor& messages) {
     if (messages.StopRequested()) throw OperationStopped();
 }
 
+void MessagesWhenDue::AfterStep() {
+    if (messages_ == nullptr) return;
+    StopWhenAsked(*messages_);
+    if (std::chrono::steady_clock::now() - last_ < interval_) return;
+    LetMessagesThrough(*messages_);
+    last_ = std::chrono::steady_clock::now();
+}
+
 }  // namespace skarvel

@@ -22,10 +22,10 @@ JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& jo
                              const std::optional<PartSetManifest>& manifest, std::optional<int> partCount) {
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
     std::string current = firstPart;
-    for (int k = 1, number = StartingNumber(firstPart); partCount ? k <= *partCount : IsExistingPart(current);) {
+    for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
         joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         ++k;
-        current = PartName(current, ++number);
+        current = NextPart(current);
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);

@@ -40,14 +40,14 @@ JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string&
 
     std::string current = firstPart;
     std::string lastRead = firstPart;
-    for (int k = 1, number = StartingNumber(firstPart), pass = 0; pass < passes; ++pass) {
+    for (int k = 1, pass = 0; pass < passes; ++pass) {
         joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         lastRead = current;
         ++k;
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
-        current = PartName(current, ++number);
+        current = NextPart(current);
         if (options.PartTotal() >= k) {
             const std::optional<std::string> next =
                 AskForPart(prompt, {FileNameComponent(current), firstFolder, "", lastRead, joinedPath});

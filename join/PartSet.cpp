@@ -24,15 +24,14 @@ namespace {
 
 class PartWalk {
 public:
-    explicit PartWalk(const std::string& firstPart) : current_(firstPart), number_(StartingNumber(firstPart)) {}
+    explicit PartWalk(const std::string& firstPart) : current_(firstPart) {}
     std::string Name() const { return FileNameComponent(current_); }
     bool Exists() const { return IsExistingPart(current_); }
     std::int64_t Size() const { return std::max<std::int64_t>(FileSizeQuery(current_), 0); }
-    void Next() { current_ = PartName(current_, ++number_); }
+    void Next() { current_ = NextPart(current_); }
 
 private:
     std::string current_;
-    int number_;
 };
 
 // Why what lies at a manifest's name cannot be one, judged before it is opened; empty when it
@@ -51,6 +50,8 @@ std::string UnfitAsManifest(const std::string& path) {
 }  // namespace
 
 int StartingNumber(const std::string& part) { return PartNumberOf(part).value_or(1); }
+
+std::string NextPart(const std::string& part) { return PartName(part, StartingNumber(part) + 1); }
 
 std::optional<std::string> PartBelow(const std::string& part) {
     const std::optional<int> number = PartNumberOf(part);
@@ -80,9 +81,8 @@ bool JoinedFileIsAPart(const std::string& firstPart, const std::string& joinedPa
     // A link is judged by where it leads: creating it creates that file.
     const std::string joined = PathLedTo(joinedPath);
     std::string current = firstPart;
-    for (int k = StartingNumber(firstPart) + 1; IsExistingPart(current); ++k) {
+    for (; IsExistingPart(current); current = NextPart(current)) {
         if (IsSameFile(current, joined)) return true;
-        current = PartName(current, k);
     }
     // The first name that is missing now is the one the join would look for next, and the
     // joined file would be there by then.

@@ -24,6 +24,8 @@ bool IsExistingPart(const std::string& path);
 // after it is the one numbered next, so a set numbered from .000 joins whole and a picked
 // middle part is never followed by the parts before it.
 int StartingNumber(const std::string& part);
+// The part the join takes after this one: the name numbered one above it.
+std::string NextPart(const std::string& part);
 
 // The part numbered just below the picked one, when it is there: the join may be meant to
 // start from it.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/VerifySet.h"
 
-#include <chrono>
-
 #include "base/Errors.h"
 #include "join/JoinOutcome.h"
 #include "join/PartSet.h"
@@ -34,27 +32,19 @@ struct PartsSum {
 // cost. A part that shrank since the set was checked counts with what it holds now.
 PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
                     MessageProcessor& messages) {
-    using Clock = std::chrono::steady_clock;
     ChunkSummer summer(kCrc32OfNothing);
     PartsSum sum;
-    auto lastReport = Clock::now();
     std::string current = firstPart;
-    for (int k = 1, number = StartingNumber(firstPart); k <= partCount; ++k, current = PartName(current, ++number)) {
+    for (int k = 1; k <= partCount; ++k, current = NextPart(current)) {
         TFileStream part = TFileStream::OpenForReading(current);
         const std::int64_t size = part.Size();
-        for (std::int64_t offset = 0; offset < size;) {
-            offset += summer.SumChunk(part, offset, size);
-            if (Clock::now() - lastReport < kSummingProgressInterval) continue;
-            progress.SetPosition(PercentDone(sum.size + offset, total));
+        // Each part's end is a step of the bar, as in the join.
+        SumFileRange(summer, part, {0, size}, [&](std::int64_t summed) {
+            progress.SetPosition(PercentDone(sum.size + summed, total));
             LetMessagesThrough(messages);
-            lastReport = Clock::now();
-        }
+        });
         sum.size += size;
         part.Close();
-        // Each part's end is a step of the bar, as in the join.
-        progress.SetPosition(PercentDone(sum.size, total));
-        LetMessagesThrough(messages);
-        lastReport = Clock::now();
     }
     sum.crc = summer.Crc();
     return sum;

@@ -21,8 +21,12 @@ std::string DropLastCharacters(std::string_view text, std::size_t count);
 // The first character of the text (all its bytes); empty for an empty text.
 std::string FirstCharacter(std::string_view text);
 
-// Whether the bytes are well-formed UTF-8: no stray or missing continuation byte, no
-// overlong form, no surrogate, nothing above U+10FFFF.
+// The length of the well-formed UTF-8 character at the text's start (no stray or missing
+// continuation byte, no overlong form, no surrogate, nothing above U+10FFFF), with its code
+// point in `code`; 0 when the text is empty or its first byte starts no such character.
+std::size_t WellFormedCharacterAt(std::string_view text, char32_t& code);
+
+// Whether the bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view text);
 
 std::u32string DecodeUtf8(std::string_view text);

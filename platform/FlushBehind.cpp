@@ -25,14 +25,12 @@ FlushBehind::~FlushBehind() {
 }
 
 void FlushBehind::Written(std::int64_t total) {
-    std::unique_lock lock(mutex_);
-    if (failure_) {
-        lock.unlock();
-        RaiseFailure();
+    RaiseFailure();
+    {
+        const std::lock_guard lock(mutex_);
+        written_ = total;
+        if (flushing_ || written_ - flushedFrom_ < kFlushEvery) return;
     }
-    written_ = total;
-    if (flushing_ || written_ - flushedFrom_ < kFlushEvery) return;
-    lock.unlock();
     wake_.notify_one();
 }
 

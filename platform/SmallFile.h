@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole small files, such as a part set's manifest: read at once, written whole under a
-// temporary name and then renamed into place, removed by name. While the system runs, no
-// reader finds half of one; nothing forces the bytes to the disk before the rename yet, so a
-// crash of the system itself may still leave the new name short or empty.
+// temporary name, put on the device and then renamed into place, removed by name. No reader
+// finds half of one, nor does a crash of the system leave the new name short or empty.
 
 #include <cstddef>
 #include <string>

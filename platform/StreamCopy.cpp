@@ -38,7 +38,7 @@ bool IsWriteFailure(int error) { return error == ENOSPC || error == EDQUOT || er
 class StreamCopier {
 public:
     StreamCopier(TFileStream& source, TFileStream& target, const CopyPacing& pacing)
-        : source_(source), target_(target), pacing_(pacing), lastMessages_(Clock::now()) {}
+        : source_(source), target_(target), pacing_(pacing), messages_(pacing.messages, pacing.interval) {}
 
     void Copy(std::int64_t count) {
         std::int64_t remaining = count;
@@ -49,7 +49,7 @@ public:
             if (moved == 0) continue;
             if (pacing_.afterTransfer) pacing_.afterTransfer(source_, target_);
             if (pacing_.writeBehind != nullptr) pacing_.writeBehind->Written(target_.Position());
-            LetMessagesThroughWhenDue();
+            messages_.AfterStep();
         }
     }
 
@@ -107,22 +107,13 @@ private:
                                                            static_cast<double>(kLargestKernelChunk)));
     }
 
-    void LetMessagesThroughWhenDue() {
-        if (pacing_.messages == nullptr) return;
-        StopWhenAsked(*pacing_.messages);
-        const auto now = Clock::now();
-        if (now - lastMessages_ < pacing_.interval) return;
-        LetMessagesThrough(*pacing_.messages);
-        lastMessages_ = Clock::now();
-    }
-
     TFileStream& source_;
     TFileStream& target_;
     const CopyPacing& pacing_;
     Way way_ = Way::CopyFileRange;
     std::size_t kernelChunk_ = kFirstKernelChunk;
     std::unique_ptr<char[]> buffer_;
-    Clock::time_point lastMessages_;
+    MessagesWhenDue messages_;
 };
 
 void CopyStream(TFileStream& source, TFileStream& target, std::int64_t count, const CopyPacing& pacing) {

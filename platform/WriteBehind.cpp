@@ -12,12 +12,6 @@
 #include "platform/SystemError.h"
 
 namespace skarvel {
-namespace {
-
-constexpr auto kMessagesEvery = std::chrono::milliseconds(40);
-
-}  // namespace
-
 void WriteBehind::Written(std::int64_t upTo) {
     if (upTo - started_ < kWriteBackBatch) return;
     file_.StartWriteBack(started_, upTo);
@@ -38,11 +32,7 @@ void WriteBehind::SettleUpTo(std::int64_t limit) {
         file_.WaitForWriteBack(settled_, next);
         pace_.Settled(next - settled_);
         settled_ = next;
-        if (messages_ == nullptr) continue;
-        StopWhenAsked(*messages_);
-        if (std::chrono::steady_clock::now() - lastMessages_ < kMessagesEvery) continue;
-        LetMessagesThrough(*messages_);
-        lastMessages_ = std::chrono::steady_clock::now();
+        messages_.AfterStep();
     }
 }
 

@@ -4,9 +4,8 @@
 // starts as soon as it is written, and the copy waits for the data more than the pace's
 // window behind it (about a second of the device's writing), so that little unwritten data
 // piles up in the page cache: a done is then near, and the progress shown never runs far
-// ahead of the device. Every wait comes in slices of
-// kWaitSlice with the messages let through between them, so that the window keeps answering
-// on a slow stick too.
+// ahead of the device. Every wait comes in slices of kWaitSlice with the messages let
+// through between them, so that the window keeps answering on a slow stick too.
 
 #include <chrono>
 #include <cstddef>
@@ -31,7 +30,7 @@ public:
     // `messages` may be null: nothing to keep answering. The pace is shared by every file of
     // one run.
     WriteBehind(TFileStream& file, MessageProcessor* messages, DevicePace& pace)
-        : file_(file), messages_(messages), pace_(pace) {}
+        : file_(file), messages_(messages, kMessagesEvery), pace_(pace) {}
 
     // The file has been written up to `upTo` (its bytes from 0 on).
     void Written(std::int64_t upTo);
@@ -44,12 +43,13 @@ public:
 private:
     void SettleUpTo(std::int64_t limit);
 
+    static constexpr std::chrono::milliseconds kMessagesEvery{40};
+
     TFileStream& file_;
-    MessageProcessor* messages_;
+    MessagesWhenDue messages_;
     DevicePace& pace_;
     std::int64_t started_ = 0;  // write-back asked for below this
     std::int64_t settled_ = 0;  // on the device below this
-    std::chrono::steady_clock::time_point lastMessages_ = std::chrono::steady_clock::now();
 };
 
 // Files whose copy has ended but whose write-back goes on while the next ones are written:
@@ -60,7 +60,7 @@ class FilesInFlight {
 public:
     static constexpr std::size_t kMostInFlight = 64;
 
-    FilesInFlight(MessageProcessor* messages, const DevicePace& pace) : messages_(messages), pace_(pace) {}
+    explicit FilesInFlight(const DevicePace& pace) : pace_(pace) {}
 
     // Takes the file and waits for the oldest ones as far as needed.
     void Add(std::unique_ptr<TFileStream> file, std::unique_ptr<WriteBehind> behind);
@@ -74,7 +74,6 @@ private:
     };
     void SettleOldest();
 
-    MessageProcessor* messages_;
     const DevicePace& pace_;
     std::deque<Entry> files_;
 };

@@ -71,7 +71,7 @@ std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t source
     };
     DevicePace pace;
     WriteBehind firstBehind(firstPart, &frontEnd.messages, pace);
-    FilesInFlight inFlight(&frontEnd.messages, pace);
+    FilesInFlight inFlight(pace);
     for (std::int64_t k = 1; k <= partCount; ++k) {
         std::unique_ptr<TFileStream> later;
         std::unique_ptr<WriteBehind> behind;
