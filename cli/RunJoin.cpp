@@ -70,7 +70,7 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     // A script names the part it starts from: with --force the join starts there, whatever
     // lies below it; on a terminal the user is asked; else a part below it refuses the join.
     StartFromGivenPart startFromGiven;
-    TerminalQuestion partBelow(false, kStartFromGivenPart, signals);
+    TerminalQuestion partBelow(false, nullptr, signals);
     Confirmation* startFromPartBelow = nullptr;
     if (invocation.force) {
         startFromPartBelow = &startFromGiven;

@@ -61,7 +61,7 @@ Report TerminalQuestion::Explained(const Report& report) const {
     if (report.kind != ReportKind::Declined) return report;
     if (stoppedWhileAsking_) return {ReportKind::Stopped, _(kStoppedText)};
     if (askedOnTerminal_) return {ReportKind::Declined, ""};
-    if (!refusedWithoutTerminal_) return report;
+    if (!refusedWithoutTerminal_ || howToAnswerYes_ == nullptr) return report;
     return {ReportKind::Declined, report.text + " (" + _(howToAnswerYes_) + ")"};
 }
 

@@ -12,7 +12,6 @@ namespace skarvel::cli {
 
 inline constexpr const char* kReplaceWithForce = N_("заменить: -f");
 inline constexpr const char* kJoinWithoutCheck = N_("соединить без проверки: --no-check");
-inline constexpr const char* kStartFromGivenPart = N_("начать с указанной части: -f");
 
 // A command's question. Its option (--force, --no-check) answers yes beforehand; on a
 // terminal (standard input and standard error both one) the question is asked and waits, as
@@ -21,7 +20,8 @@ inline constexpr const char* kStartFromGivenPart = N_("начать с указ�
 class TerminalQuestion final : public Confirmation {
 public:
     // `howToAnswerYes` names the option that answers yes, as a refusal without a terminal
-    // tells it: kReplaceWithForce, kJoinWithoutCheck.
+    // tells it: kReplaceWithForce, kJoinWithoutCheck; null for a question only ever put on a
+    // terminal.
     TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals);
     bool Confirm(const std::string& question) override;
 

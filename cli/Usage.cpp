@@ -5,7 +5,7 @@
 
 #include "base/Translation.h"
 #include "cli/ExitCodes.h"
-#include "cli/PrintableText.h"
+#include "cli/ReportPrinting.h"
 #include "version/Version.h"
 
 namespace skarvel::cli {
@@ -60,8 +60,8 @@ int ShowVersion() {
 }
 
 int ShowUsageError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
-                 PrintableText(what).c_str(), kProgramName);
+    PrintProblem(what);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
     return kUsage;
 }
 

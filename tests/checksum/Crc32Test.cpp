@@ -5,25 +5,17 @@
 
 #include <string_view>
 
+#include "tests/support/BitwiseCrc32.h"
 #include "tests/support/TempFolder.h"
 
 namespace skarvel {
 namespace {
 
+using testing::BitwiseCrc32;
 using testing::PatternBytes;
 
 std::uint32_t Crc32Of(std::string_view bytes, std::uint32_t crc = kCrc32OfNothing) {
     return Crc32(crc, bytes.data(), bytes.size());
-}
-
-// The definition, a bit at a time, to hold the fast version to.
-std::uint32_t BitwiseCrc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return crc ^ 0xFFFFFFFF;
 }
 
 TEST(Crc32Test, KnownVectors) {

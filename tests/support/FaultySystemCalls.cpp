@@ -72,22 +72,21 @@ ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
 
 ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) {
     if (Interrupted("write")) return -1;
-    writeSizes.push_back(count);
     dataCalls.emplace_back("write");
-    if (++writes_ == failWriteNumber) {
-        errno = writeError;
-        return -1;
-    }
-    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
+    return CountedWrite(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
 }
 
 ssize_t FaultySystemCalls::Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    return CountedWrite(count, [&](std::size_t room) { return SystemCalls::Pwrite(fd, buffer, room, offset); });
+}
+
+ssize_t FaultySystemCalls::CountedWrite(std::size_t count, const std::function<ssize_t(std::size_t)>& write) {
     writeSizes.push_back(count);
     if (++writes_ == failWriteNumber) {
         errno = writeError;
         return -1;
     }
-    return WithinDiskSpace(count, [&](std::size_t room) { return SystemCalls::Pwrite(fd, buffer, room, offset); });
+    return WithinDiskSpace(count, write);
 }
 
 void FaultySystemCalls::RecordFlush(const std::string& flush) {

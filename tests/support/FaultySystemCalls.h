@@ -96,6 +96,8 @@ private:
     // An in-kernel copy as `call` makes it, declined with `declinedWith` unless that is 0.
     ssize_t KernelCopy(const char* call, std::size_t count, int declinedWith,
                        const std::function<ssize_t(std::size_t)>& copy);
+    // A write or pwrite: recorded, failed when it is the chosen one, else within the disk's room.
+    ssize_t CountedWrite(std::size_t count, const std::function<ssize_t(std::size_t)>& write);
     // Writes as much of `count` as the disk still takes; ENOSPC once it is full.
     ssize_t WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BitwiseCrc32.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,16 +20,6 @@ namespace skarvel::testing {
 
 inline constexpr std::size_t kToolSetSize = 25000;
 inline constexpr const char* kToolPartSize = "10000";
-
-// CRC-32 as the manifest writers compute it, bit by bit: these tests link no checksum code.
-inline std::uint32_t BitwiseCrc32(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (const unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
 
 inline std::string HexCrc(std::uint32_t crc) {
     char text[9];
