@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skarvel"));
     QApplication::setApplicationVersion(QStringLiteral(SKARVEL_VERSION));
     // Under Wayland the window is matched to its desktop entry, and so to its icon, by this.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.skarvel.Skarvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SKARVEL_APP_ID));
     QCommandLineParser parser;
     ReadCommandLine(parser, qt);
     const std::string firstArgument = FileArgument(parser, argc, argv);

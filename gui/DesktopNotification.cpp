@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "version/Version.h"
+
 namespace skarvel::gui {
 
 void NotifyDesktop(const QString& body) {
@@ -14,7 +16,7 @@ void NotifyDesktop(const QString& body) {
     QDBusMessage notify = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    const QString program = QStringLiteral("io.github.skarvel.Skarvel");
+    const QString program = QStringLiteral(SKARVEL_APP_ID);
     notify << QStringLiteral("Skarvel") << 0u << program << QStringLiteral("Skarvel") << body << QStringList{}
            << QVariantMap{{QStringLiteral("desktop-entry"), program}} << -1;
     // No reply is awaited: a missing or slow notification service must not hold the window.

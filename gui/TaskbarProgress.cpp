@@ -67,7 +67,7 @@ void TaskbarProgress::SendPending() {
 void TaskbarProgress::Send(double progress, bool visible) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/io/github/skarvel/Skarvel"),
+    QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/" SKARVEL_APP_ID).replace(u'.', u'/'),
                                                      QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                                      QStringLiteral("Update"));
     update << kLauncherEntryUri

@@ -10,12 +10,14 @@
 #include <QString>
 #include <QTimer>
 
+#include "version/Version.h"
+
 class QProgressBar;
 
 namespace skarvel::gui {
 
 // The program's desktop entry, as the task manager knows it.
-inline const QString kLauncherEntryUri = QStringLiteral("application://io.github.skarvel.Skarvel.desktop");
+inline const QString kLauncherEntryUri = QStringLiteral("application://" SKARVEL_APP_ID ".desktop");
 
 class TaskbarProgress : public QObject {
     Q_OBJECT

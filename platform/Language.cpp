@@ -30,8 +30,10 @@ bool IsEnglish(std::string_view locale) {
 
 const char* NonEmpty(const char* value) { return value != nullptr && *value != '\0' ? value : nullptr; }
 
-const char* MessagesLocaleOf(const std::function<const char*(const char*)>& variable) {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+// The user's languages in order, as gettext reads them: LANGUAGE's list, else the messages
+// locale (LC_ALL, LC_MESSAGES, LANG, the first one set) as a list of one; null when none is set.
+const char* LanguagesOf(const std::function<const char*(const char*)>& variable) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = NonEmpty(variable(name))) return value;
     }
     return nullptr;
@@ -51,20 +53,18 @@ bool IsCLocale(const char* name) {
 }  // namespace
 
 Language LanguageOf(const std::function<const char*(const char*)>& variable) {
-    if (const char* list = NonEmpty(variable("LANGUAGE"))) {
-        std::string_view rest = list;
-        while (!rest.empty()) {
-            const std::size_t colon = rest.find(':');
-            const std::string_view entry = rest.substr(0, colon);
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-            if (entry.empty()) continue;
-            if (KeepsTextsAsWritten(entry)) return Language::Russian;
-            if (IsEnglish(entry)) return Language::English;
-        }
-        return Language::English;
+    const char* list = LanguagesOf(variable);
+    if (list == nullptr) return Language::Russian;
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (entry.empty()) continue;
+        if (KeepsTextsAsWritten(entry)) return Language::Russian;
+        if (IsEnglish(entry)) return Language::English;
     }
-    const char* locale = MessagesLocaleOf(variable);
-    return KeepsTextsAsWritten(locale == nullptr ? "" : locale) ? Language::Russian : Language::English;
+    return Language::English;
 }
 
 Language LanguageOfEnvironment() {
@@ -96,12 +96,8 @@ void UseLanguage(Language language) {
         ::setlocale(LC_MESSAGES, "C.UTF-8");
     }
     // English after the user's own languages, so that the system's texts stay in those.
-    std::string languages;
-    if (const char* list = NonEmpty(std::getenv("LANGUAGE"))) {
-        languages = list;
-    } else if (const char* locale = MessagesLocaleOf([](const char* name) { return std::getenv(name); })) {
-        languages = locale;
-    }
+    const char* list = LanguagesOf([](const char* name) { return std::getenv(name); });
+    std::string languages = list == nullptr ? "" : list;
     if (!languages.empty()) languages += ':';
     languages += kEnglish;
     ::setenv("LANGUAGE", languages.c_str(), 1);

@@ -16,7 +16,7 @@ platform  platform frontend parts base
 checksum  checksum platform frontend parts base
 split     split checksum platform frontend parts base
 join      join checksum platform frontend parts base
-gui       gui platform frontend parts base
+gui       gui platform frontend parts base version
 ui        ui gui join split checksum platform frontend parts base
 app       app ui gui platform version
 cli       cli join split checksum platform frontend parts base version

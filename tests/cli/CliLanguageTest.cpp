@@ -8,21 +8,17 @@
 #include <filesystem>
 
 #include "tests/support/CliFixture.h"
+#include "tests/support/LocaleRows.h"
 #include "tests/support/ScopedLocaleVariables.h"
 
 namespace skarvel {
 namespace {
 
+using testing::LocaleName;
+using testing::LocaleRow;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::WriteFile;
-
-struct LocaleRow {
-    const char* lang;
-    bool english;
-};
-
-void PrintTo(const LocaleRow& row, std::ostream* out) { *out << row.lang; }
 
 class CliLanguageTest : public testing::CliFixture, public ::testing::WithParamInterface<LocaleRow> {
 protected:
@@ -93,13 +89,7 @@ TEST_P(CliLanguageTest, TakesThePresetInEitherForm) {
 INSTANTIATE_TEST_SUITE_P(Locales, CliLanguageTest,
                          ::testing::Values(LocaleRow{"en_US.UTF-8", true}, LocaleRow{"de_DE.UTF-8", true},
                                            LocaleRow{"ru_RU.UTF-8", false}, LocaleRow{"C.UTF-8", false}),
-                         [](const auto& info) {
-                             std::string name = info.param.lang;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         LocaleName);
 
 }  // namespace
 }  // namespace skarvel

@@ -9,6 +9,7 @@
 
 #include "base/Translation.h"
 #include "platform/Language.h"
+#include "tests/support/LocaleRows.h"
 #include "tests/support/ScopedLanguage.h"
 
 namespace skarvel {
@@ -64,14 +65,7 @@ TEST(LanguageTest, FindsTheCatalogBesideTheProgram) {
     EXPECT_TRUE(CatalogFolder()->ends_with("/locale"));
 }
 
-struct ShownCase {
-    const char* lang;
-    bool english;
-};
-
-void PrintTo(const ShownCase& row, std::ostream* out) { *out << row.lang; }
-
-class ShownTextTest : public ::testing::TestWithParam<ShownCase> {};
+class ShownTextTest : public ::testing::TestWithParam<testing::LocaleRow> {};
 
 // Whatever locales the machine has generated: an English user whose locale is missing
 // still reads English, and C and Russian read the texts as written.
@@ -84,16 +78,10 @@ TEST_P(ShownTextTest, ShowsTheCatalogsTextOnlyOutsideRussianAndC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ShownTextTest,
-                         ::testing::Values(ShownCase{"en_US.UTF-8", true}, ShownCase{"de_DE.UTF-8", true},
-                                           ShownCase{"xx_YY.UTF-8", true}, ShownCase{"ru_RU.UTF-8", false},
-                                           ShownCase{"C.UTF-8", false}, ShownCase{"C", false}),
-                         [](const auto& info) {
-                             std::string name = info.param.lang;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         ::testing::Values(testing::LocaleRow{"en_US.UTF-8", true}, testing::LocaleRow{"de_DE.UTF-8", true},
+                                           testing::LocaleRow{"xx_YY.UTF-8", true}, testing::LocaleRow{"ru_RU.UTF-8", false},
+                                           testing::LocaleRow{"C.UTF-8", false}, testing::LocaleRow{"C", false}),
+                         testing::LocaleName);
 
 TEST(FormattedTest, PutsThePiecesInOrderAndLeavesTheRest) {
     EXPECT_EQ(Formatted("a %s b %s c", {"1", "2"}), "a 1 b 2 c");

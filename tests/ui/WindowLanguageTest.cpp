@@ -12,21 +12,17 @@
 
 #include "gui/Hint.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/LocaleRows.h"
 #include "tests/support/ScopedLanguage.h"
 
 namespace skarvel::ui {
 namespace {
 
 using testing::Child;
+using testing::LocaleName;
+using testing::LocaleRow;
 using testing::Controls;
 using testing::WriteFile;
-
-struct LocaleRow {
-    const char* lang;
-    bool english;
-};
-
-void PrintTo(const LocaleRow& row, std::ostream* out) { *out << row.lang; }
 
 // A text as each language shows it.
 struct Shown {
@@ -151,14 +147,6 @@ TEST_P(QuestionButtonsTest, SayYesAndNo) {
 }
 
 const LocaleRow kLocales[] = {{"en_US.UTF-8", true}, {"ru_RU.UTF-8", false}, {"C.UTF-8", false}};
-
-std::string LocaleName(const ::testing::TestParamInfo<LocaleRow>& info) {
-    std::string name = info.param.lang;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
-}
 
 INSTANTIATE_TEST_SUITE_P(Locales, WindowLanguageTest, ::testing::ValuesIn(kLocales), LocaleName);
 INSTANTIATE_TEST_SUITE_P(Locales, QuestionButtonsTest, ::testing::ValuesIn(kLocales), LocaleName);

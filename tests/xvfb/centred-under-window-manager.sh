@@ -54,12 +54,9 @@ export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_
 export XDG_DATA_HOME="$work/data"
 unset QT_QPA_PLATFORM SESSION_MANAGER
 
-# A free display number, told by the server itself.
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-await 30 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=tests/xvfb/virtual-display.sh
+. "$(dirname "$0")/virtual-display.sh"
+start_virtual_display
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
