@@ -6,32 +6,31 @@
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
-#include "join/PartSet.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
 #include "platform/FileIdentity.h"
-#include "platform/FileStream.h"
+#include "platform/Paths.h"
 #include "platform/SystemCalls.h"
+#include "set/SetCheck.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
 
-// Joins the parts from the first on: `partCount` of them when the manifest has counted the
-// set, else as long as the next one exists.
-JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                             const std::optional<PartSetManifest>& manifest, std::optional<int> partCount) {
+// Joins `partCount` parts of the set from its first on: the manifest's count when it has
+// counted the set, else every part there is.
+JoinResult JoinFromOneFolder(const PartSet& set, int partCount, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
+    const std::optional<PartSetManifest>& manifest = set.Manifest().manifest;
+    frontEnd.progress.SetMaximum(partCount);
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
-    std::string current = firstPart;
-    for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
-        joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
+    for (int k = 1; k <= partCount;) {
+        joined.Append(set.Parts()[static_cast<std::size_t>(k - 1)].path,
+                      [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         ++k;
-        current = NextPart(current);
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
     }
     const std::optional<JoinedFile::Sum> sum = joined.Close();
-    if (manifest && !MatchesManifest(*manifest, sum->size, sum->crc, frontEnd.notes)) {
+    if (manifest && !MatchesManifest(*manifest, sum->size, sum->digest, frontEnd.notes)) {
         return {JoinOutcome::ChecksumMismatch};
     }
     return {JoinOutcome::Done};
@@ -45,41 +44,33 @@ bool JoinedFileExists(const std::string& joinedPath) {
 
 }  // namespace
 
-std::string InTargetFolder(const std::string& targetFolder, const std::string& path) {
-    return targetFolder + FileNameComponent(path);
-}
-
-JoinResult Join(const std::string& pickedPart, const std::string& joinedPath, const std::string& targetFolder,
-                JoinFrontEnd& frontEnd, const std::optional<PartSetManifest>& manifest) {
-    const bool separateFolder = frontEnd.options.SeparateFolder();
-    NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisksPrompt();
-    const std::string joined = separateFolder ? InTargetFolder(targetFolder, joinedPath) : joinedPath;
-    // A first part that is not there is the open error, before anything is created.
-    TFileStream::OpenForReading(pickedPart).Close();
+JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
+    SeveralDisks* const severalDisks = frontEnd.options.SeveralDisksOption();
     // A picked middle part may be meant: the user says where the join starts.
-    const std::optional<std::string> below = PartBelow(pickedPart);
+    const std::optional<std::string> below = PartBelow(picked.FirstPart());
     if (below && frontEnd.startFromPartBelow == nullptr) return {JoinOutcome::PartBelowUnasked, FileNameComponent(*below)};
-    const std::string firstPart =
-        below && frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below))) ? *below : pickedPart;
+    const bool fromBelow = below && frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below)));
+    const PartSet set = fromBelow ? picked.From(*below) : picked;
+    const std::optional<PartSetManifest>& manifest = set.Manifest().manifest;
     // Nor may the joined file take the place of the manifest that checks it.
-    if (JoinedFileIsAPart(firstPart, joined) || (manifest && IsSameFile(ManifestName(firstPart), PathLedTo(joined)))) {
+    if (set.WouldBeHitBy(joinedPath) || (manifest && IsSameFile(set.Manifest().path, PathLedTo(joinedPath)))) {
         return {JoinOutcome::JoinedNameIsAPart};
     }
     // The parts are measured against the manifest before anything is written.
-    std::optional<int> partCount;
+    int partCount = static_cast<int>(set.Parts().size());
     if (manifest && severalDisks == nullptr) {
-        const PartSetCheck check = CheckPartSet(firstPart, *manifest);
+        const PartSetCheck check = CheckPartSet(set, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
     }
-    if (JoinedFileExists(joined) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joined))) {
+    if (JoinedFileExists(joinedPath) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joinedPath))) {
         return {JoinOutcome::Declined};
     }
     try {
-        if (severalDisks != nullptr) return JoinFromSeveralDisks(firstPart, joined, frontEnd, *severalDisks, manifest);
-        return JoinFromOneFolder(firstPart, joined, frontEnd, manifest, partCount);
+        if (severalDisks != nullptr) return JoinFromSeveralDisks(set, joinedPath, frontEnd, *severalDisks);
+        return JoinFromOneFolder(set, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
-        Sys().Unlink(joined.c_str());
+        Sys().Unlink(joinedPath.c_str());
         return {JoinOutcome::Stopped};
     }
 }

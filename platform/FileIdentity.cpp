@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "parts/PathComponents.h"
-#include "parts/Utf8.h"
+#include "text/PathComponents.h"
+#include "text/Utf8.h"
 #include "base/Errors.h"
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
-#include "parts/Wildcard.h"
+#include "text/Wildcard.h"
 
 namespace skarvel {
 namespace {

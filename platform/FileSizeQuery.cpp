@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
-#include "parts/Wildcard.h"
+#include "text/Wildcard.h"
 
 namespace skarvel {
 namespace {

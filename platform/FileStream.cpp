@@ -294,4 +294,15 @@ void TFileStream::FlushFileSystem() {
     if (Sys().Syncfs(descriptor_) != 0) ThrowWriteError(errno);
 }
 
+void SyncFolder(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    const int fd = Sys().Open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
+    const int result = Sys().Fsync(fd);
+    const int error = errno;
+    Sys().Close(fd);
+    // Some file systems cannot sync a folder at all; theirs is not ours to report.
+    if (result != 0 && error != EINVAL && error != EROFS) throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
+}
+
 }  // namespace skarvel

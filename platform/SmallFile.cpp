@@ -8,12 +8,11 @@
 #include <random>
 
 #include "base/Errors.h"
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/FileStream.h"
 #include "platform/Paths.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
-#include "platform/WriteBehind.h"
 
 namespace skarvel {
 namespace {

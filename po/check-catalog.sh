@@ -11,7 +11,7 @@ cd "$top"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-find base parts frontend platform checksum split join gui ui app cli \
+find base text frontend platform copy checksum set split join gui ui app cli \
     \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort >"$work/sources"
 extract=(xgettext --language=C++ --from-code=UTF-8 --files-from="$work/sources" --sort-output)
 

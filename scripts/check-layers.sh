@@ -10,16 +10,18 @@ cd "$top"
 
 layers='
 base      base
-parts     parts base
+text      text base
 frontend  frontend base
-platform  platform frontend parts base
-checksum  checksum platform frontend parts base
-split     split checksum platform frontend parts base
-join      join checksum platform frontend parts base
-gui       gui platform frontend parts base version
-ui        ui gui join split checksum platform frontend parts base
+platform  platform frontend text base
+copy      copy platform frontend text base
+checksum  checksum copy platform frontend text base
+set       set checksum copy platform frontend text base
+split     split set checksum copy platform frontend text base
+join      join set checksum copy platform frontend text base
+gui       gui platform frontend text base version
+ui        ui gui join split set checksum copy platform frontend text base
 app       app ui gui platform version
-cli       cli join split checksum platform frontend parts base version
+cli       cli join split set checksum copy platform frontend text base version
 '
 # A test that splits and then joins checks both engines together.
 tests_also_use='join split'

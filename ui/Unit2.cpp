@@ -16,7 +16,7 @@
 #include "gui/PathText.h"
 #include "gui/TrayEject.h"
 #include "join/NextDiskSearch.h"
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/MountTable.h"
 #include "platform/Paths.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "parts/PartNames.h"
+#include "set/PartNames.h"
 #include "base/Errors.h"
 #include "platform/FileStream.h"
 #include "split/SplitEngine.h"
@@ -27,7 +27,7 @@ class JoinEngineTest : public ::testing::Test {
 protected:
     JoinOutcome JoinA(const std::string& extension = "avi", const std::string& targetFolder = "") {
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, frontEnd).outcome;
+        return testing::JoinSet(folder / "a.001", JoinedName(folder / "a.001", extension), frontEnd, targetFolder).outcome;
     }
 
     TempFolder folder;
@@ -52,7 +52,7 @@ TEST_F(JoinEngineTest, TheBarMovesInsideAPartAndStandsOnTheNextNumberAtItsEnd) {
     testing::RecordingMoves moves;
     JoinFrontEnd frontEnd{scripted.options, moves,           scripted.sizeIndicator,
                           scripted.messages, scripted.replaceJoined, scripted.notes, scripted.joinUnchecked};
-    ASSERT_EQ(Join(folder / "a.001", folder / "a.avi", "", frontEnd).outcome, JoinOutcome::Done);
+    ASSERT_EQ(testing::JoinSet(folder / "a.001", folder / "a.avi", frontEnd).outcome, JoinOutcome::Done);
     EXPECT_EQ(testing::CheckedPositions(moves.moves, 2), (std::vector<double>{2, 3, 4}));
 }
 
@@ -61,7 +61,7 @@ TEST_F(JoinEngineTest, TheJoinGoesOnFromThePickedNumber) {
     WriteFile(folder / "data.tar.001", "1");
     WriteFile(folder / "data.tar.002", "2");
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(folder / "data.tar.000", folder / "data.tar", "", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(testing::JoinSet(folder / "data.tar.000", folder / "data.tar", frontEnd).outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "data.tar"), "012");
     EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2, 3, 4}));
     EXPECT_TRUE(scripted.startFromPartBelow.questions.empty());
@@ -74,7 +74,7 @@ TEST_F(JoinEngineTest, ThePartJustBelowThePickedOneIsAskedAboutBeforeAnythingIsW
     const auto joinFrom003 = [&](Confirmation* startFromPartBelow) {
         JoinFrontEnd frontEnd = scripted.FrontEnd();
         frontEnd.startFromPartBelow = startFromPartBelow;
-        return Join(folder / "movie.003", folder / "movie.avi", "", frontEnd);
+        return testing::JoinSet(folder / "movie.003", folder / "movie.avi", frontEnd);
     };
     // Nobody to ask: refused, naming the part below.
     const JoinResult unasked = joinFrom003(nullptr);
@@ -120,7 +120,7 @@ TEST_F(JoinEngineTest, OldHiddenAndReadOnlyPartsCountLikeAnyOther) {
     ::utime((folder / ".b.002").c_str(), &old);
     std::filesystem::permissions(folder / ".b.003", std::filesystem::perms::owner_read);
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    Join(folder / ".b.001", folder / ".b.avi", "", frontEnd);
+    testing::JoinSet(folder / ".b.001", folder / ".b.avi", frontEnd);
     EXPECT_EQ(ReadFile(folder / ".b.avi"), "hidden,dated 1975,read-only");
 }
 
@@ -169,7 +169,7 @@ TEST_F(JoinEngineTest, AJoinedNameThatIsAPartIsRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(JoinA("001"), JoinOutcome::JoinedNameIsAPart);  // the first part itself
     EXPECT_EQ(JoinA("002"), JoinOutcome::JoinedNameIsAPart);  // a later part
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", frontEnd).outcome, JoinOutcome::JoinedNameIsAPart);
+    EXPECT_EQ(testing::JoinSet(folder / "a.001", folder / "link.avi", frontEnd).outcome, JoinOutcome::JoinedNameIsAPart);
     scripted.options.separateFolder = true;
     EXPECT_EQ(JoinA("avi", folder / "out/"), JoinOutcome::JoinedNameIsAPart);  // a link to a part
     EXPECT_EQ(JoinA("001", folder.Path().string() + "/"), JoinOutcome::JoinedNameIsAPart);  // the parts' folder
@@ -248,13 +248,13 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
         const std::string content = PatternBytes(size, static_cast<std::uint32_t>(size));
         WriteFile(folder / "movie.bin", content);
         testing::RecordingProgress progress;
-        NoMessages none;
+        testing::CountingMessages none;
         testing::ScriptedConfirmation replace;
         NoNotes notes;
         SplitFrontEnd splitting{progress, none, replace, notes};
-        Split(folder / "movie.bin", 61440, splitting);
+        Split(folder / "movie.bin", PartBytes{61440}, splitting);
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        Join(folder / "movie.001", folder / "movie.avi", "", frontEnd);
+        testing::JoinSet(folder / "movie.001", folder / "movie.avi", frontEnd);
         EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
             std::filesystem::remove(entry.path());

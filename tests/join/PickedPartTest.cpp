@@ -8,7 +8,7 @@
 
 #include "checksum/Crc32.h"
 #include "join/JoinCommand.h"
-#include "parts/Manifest.h"
+#include "set/Manifest.h"
 #include "tests/support/JoinRecorders.h"
 #include "tests/support/TempFolder.h"
 
@@ -46,7 +46,7 @@ TEST(DefaultsForPickedPart, TakeTheExtensionAndThePartCountFromTheSet) {
         TempFolder folder;
         testing::WriteSparseFile(folder / row.part, static_cast<std::uintmax_t>(row.partSize));
         if (row.manifestName) {
-            WriteFile(folder / *row.manifestName, ManifestText({row.recorded, row.recordedSize, 0}));
+            WriteFile(folder / *row.manifestName, ManifestText({row.recorded, row.recordedSize, Crc32Digest(0)}));
         }
         const PickedPartDefaults defaults = DefaultsForPickedPart(folder / row.part);
         EXPECT_EQ(defaults.extension, row.extension);
@@ -59,12 +59,12 @@ TEST(DefaultsForPickedPart, TakeTheExtensionAndThePartCountFromTheSet) {
 TEST(RunJoinCommand, TheWindowsExtensionReplacesTheRecordedOne) {
     TempFolder folder;
     WriteFile(folder / "movie.001", "film");
-    WriteFile(folder / "movie.crc", ManifestText({"Фильм.mkv", 4, CrcOf("film")}));
+    WriteFile(folder / "movie.crc", ManifestText({"Фильм.mkv", 4, Crc32Digest(CrcOf("film"))}));
     for (const auto& [extension, joined] : {std::pair{"mkv", "Фильм.mkv"}, {"avi", "Фильм.avi"}, {"", "Фильм"}}) {
         SCOPED_TRACE(joined);
         testing::ScriptedJoinFrontEnd scripted;
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        const Report report = RunJoinCommand({folder / "movie.001", extension, "", true}, frontEnd);
+        const Report report = RunJoinCommand({folder / "movie.001", {extension, true}, ""}, frontEnd);
         EXPECT_EQ(report.kind, ReportKind::Done) << report.text;
         EXPECT_EQ(report.text, "Операция по соединению файлов выполнена!");
         EXPECT_EQ(report.commandLineText, "Операция по соединению файлов выполнена! Собранный файл: " + (folder / joined));
