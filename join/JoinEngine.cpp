@@ -8,6 +8,7 @@
 #include "join/MultiDiskJoin.h"
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "set/SetCheck.h"
 #include "text/PathComponents.h"
@@ -39,7 +40,7 @@ JoinResult JoinFromOneFolder(const PartSet& set, int partCount, const std::strin
 // Whether a file of that name is there to be replaced; a name that leads nowhere yet is not.
 bool JoinedFileExists(const std::string& joinedPath) {
     struct stat status {};
-    return Sys().Stat(joinedPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return StatPath(joinedPath, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         if (severalDisks != nullptr) return JoinFromSeveralDisks(set, joinedPath, frontEnd, *severalDisks);
         return JoinFromOneFolder(set, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
-        Sys().Unlink(joinedPath.c_str());
+        UnlinkPath(joinedPath);
         return {JoinOutcome::Stopped};
     }
 }

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "text/Wildcard.h"
 
@@ -34,12 +35,12 @@ EInOutError InOutErrorFor(int error) {
 
 bool IsFolder(const std::string& path) {
     struct stat status {};
-    return Sys().Stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return StatPath(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool IsExistingFile(const std::string& path) {
     struct stat status {};
-    return Sys().Stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return StatPath(path, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool IsHidden(const std::string& name) { return name.starts_with('.'); }
@@ -120,7 +121,7 @@ void TFileListBox::Read() {
     items_.clear();
     Enter(directory_);
     std::vector<std::string> names;
-    if (Sys().ReadDirectory(directory_.c_str(), names) != 0) throw InOutErrorFor(errno);
+    if (ReadDirectoryAt(directory_, names) != 0) throw InOutErrorFor(errno);
     for (const std::string& name : names) {
         if (WouldList(name) && !IsFolder(JoinFolderAndName(directory_, name))) items_.push_back(name);
     }

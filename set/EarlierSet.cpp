@@ -6,6 +6,7 @@
 #include "set/PartNames.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/SmallFile.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 
 namespace skarvel {
@@ -15,7 +16,7 @@ namespace {
 // name with "*" or "?" is a name, never a pattern that finds another set's parts.
 bool IsEarlierPart(const std::string& part, const FileIdentity& source) {
     struct stat status {};
-    if (Sys().Lstat(part.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    if (LstatPath(part, &status) != 0 || S_ISDIR(status.st_mode)) return false;
     return IdentityOf(part) != source;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/SmallFile.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
 #include "set/PartNames.h"
@@ -21,8 +22,8 @@ namespace {
 // may be read, or when nothing is there.
 std::string UnfitAsManifest(const std::string& path) {
     struct stat status {};
-    if (Sys().Lstat(path.c_str(), &status) != 0) return errno == ENOENT ? std::string() : SystemErrorText(errno);
-    if (Sys().Stat(path.c_str(), &status) != 0) return SystemErrorText(errno);
+    if (LstatPath(path, &status) != 0) return errno == ENOENT ? std::string() : SystemErrorText(errno);
+    if (StatPath(path, &status) != 0) return SystemErrorText(errno);
     if (S_ISDIR(status.st_mode)) return SystemErrorText(EISDIR);
     if (!S_ISREG(status.st_mode)) return kNotARegularFileText;
     if (status.st_size == 0) return _(kManifestEmpty);

@@ -10,6 +10,7 @@
 #include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
 #include "set/PartNames.h"
@@ -36,13 +37,13 @@ bool IsExistingPart(const std::string& path) {
         return entry && !entry->folder;
     }
     struct stat status {};
-    if (Sys().Lstat(path.c_str(), &status) != 0) {
+    if (LstatPath(path, &status) != 0) {
         if (errno == ENOENT) return false;
         // A part that cannot be looked up is not a missing one: the join must not end short.
         throw EFOpenError(AbsolutePath(path), SystemErrorText(errno));
     }
     // A link whose target is gone counts: opening it tells the user.
-    if (S_ISLNK(status.st_mode) && Sys().Stat(path.c_str(), &status) != 0) return true;
+    if (S_ISLNK(status.st_mode) && StatPath(path, &status) != 0) return true;
     return !S_ISDIR(status.st_mode);
 }
 

@@ -12,6 +12,7 @@
 #include "copy/FlushBehind.h"
 #include "platform/FileStream.h"
 #include "platform/SmallFile.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "set/EarlierSet.h"
 #include "set/Manifest.h"
@@ -35,7 +36,7 @@ public:
     bool Holds(const std::optional<FileIdentity>& file) const { return file && written_.contains(*file); }
 
     void RemoveAll() noexcept {
-        for (const std::string& path : paths_) Sys().Unlink(path.c_str());
+        for (const std::string& path : paths_) UnlinkPath(path);
     }
 
 private:
@@ -121,7 +122,7 @@ public:
     // The manifest is this run's own file: it goes with the parts of a stopped run.
     void Remove() noexcept {
         file_.reset();
-        Sys().Unlink(path_.c_str());
+        UnlinkPath(path_);
     }
 
 private:
