@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/CliFixture.h"
@@ -52,9 +54,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::strin
     }
     ::close(userSide);
     TerminalRun run;
-    // Everything up to the question, then the answer.
+    // Everything up to the question, which ends in the hint of its language ("(д/н) ",
+    // "(y/n) "), then the answer.
     char buffer[4096];
-    while (run.terminal.find("(д/н) ") == std::string::npos && run.terminal.find("(y/n) ") == std::string::npos) {
+    while (run.terminal.find("/н) ") == std::string::npos && run.terminal.find("/n) ") == std::string::npos) {
         const ssize_t got = ::read(terminal, buffer, sizeof buffer);
         if (got <= 0) break;
         run.terminal.append(buffer, static_cast<std::size_t>(got));
@@ -139,6 +142,40 @@ TEST_F(CliTerminalJoinTest, AsksInEnglishAndTakesEitherYes) {
             << run.terminal;
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
+    }
+}
+
+// A third catalog beside the program, as a new po/<language>.po puts it: the question is
+// asked in its language and its own yes letters answer it, beside the Russian and English
+// ones. The program is linked or copied into a folder of its own, so that the catalogs beside
+// it are the test's.
+TEST_F(CliTerminalJoinTest, AThirdCatalogAsksInItsLanguageAndTakesItsYes) {
+    const testing::TempFolder installed;
+    const std::filesystem::path program = installed.Path() / "bin" / "skarvel-cli";
+    std::filesystem::create_directories(program.parent_path());
+    std::error_code notLinked;  // a copy where the temporary folder is on another file system
+    std::filesystem::create_hard_link(SKARVEL_CLI_PATH, program, notLinked);
+    if (notLinked) std::filesystem::copy_file(SKARVEL_CLI_PATH, program);
+    // The fallback's catalog, by which the program knows its catalogs' folder, and the third one.
+    for (const auto& [from, language] : {std::pair{SKARVEL_LOCALE, "en"}, std::pair{SKARVEL_TEST_CATALOGS, "xx"}}) {
+        const std::filesystem::path catalog = std::filesystem::path(language) / "LC_MESSAGES" / "skarvel.mo";
+        std::filesystem::create_directories(installed.Path() / "share" / "locale" / catalog.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(from) / catalog, installed.Path() / "share" / "locale" / catalog);
+    }
+    const testing::ScopedLocaleVariables madeUp("xx_YY.UTF-8");
+    WriteFile(folder / "a.001", "part");
+    struct Answer {
+        const char* typed;
+        bool replaced;
+    };
+    for (const Answer& answer : {Answer{"j\n", true}, Answer{"Ja\n", true}, Answer{"y\n", true}, Answer{"Д\n", true},
+                                 Answer{"n\n", false}}) {
+        SCOPED_TRACE(answer.typed);
+        WriteFile(folder / "a.avi", "old");
+        const TerminalRun run = RunOnTerminal({program.string(), "join", "a.001"}, folder.Path(), answer.typed);
+        EXPECT_NE(run.terminal.find("skarvel-cli: xx-Replace a.avi? (j/n) "), std::string::npos) << run.terminal;
+        EXPECT_EQ(run.exitCode, answer.replaced ? 0 : 1);
+        EXPECT_EQ(ReadFile(folder / "a.avi"), answer.replaced ? "part" : "old");
     }
 }
 
