@@ -27,20 +27,29 @@ using testing::WriteFile;
 struct TerminalRun {
     int exitCode = -1;
     std::string terminal;  // what the program wrote to the terminal, the typed answer echoed
+    std::string error;     // its standard error, where that was no terminal
 };
 
 // Runs skarvel-cli in `folder` on a fresh terminal, types `typed` into it, and then sends
-// `signal` (when not 0) once the question has been asked.
+// `signal` (when not 0) once the question has been asked. With `errorOnTerminal` false only
+// standard input is the terminal, standard error a file, and the answer is typed at once.
 TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& folder, const std::string& typed,
-                          int signal = 0) {
+                          int signal = 0, bool errorOnTerminal = true) {
     int terminal = -1;
     int userSide = -1;
     if (::openpty(&terminal, &userSide, nullptr, nullptr, nullptr) != 0) return {};
+    const testing::TempFolder capture;
+    const std::string errorPath = capture / "stderr";
     const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
         ::dup2(userSide, STDIN_FILENO);
-        ::dup2(userSide, STDERR_FILENO);
+        if (errorOnTerminal) {
+            ::dup2(userSide, STDERR_FILENO);
+        } else {
+            const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(error, STDERR_FILENO);
+        }
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::close(terminal);
@@ -57,7 +66,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::strin
     // Everything up to the question, which ends in the hint of its language ("(д/н) ",
     // "(y/n) "), then the answer.
     char buffer[4096];
-    while (run.terminal.find("/н) ") == std::string::npos && run.terminal.find("/n) ") == std::string::npos) {
+    while (errorOnTerminal && run.terminal.find("/н) ") == std::string::npos && run.terminal.find("/n) ") == std::string::npos) {
         const ssize_t got = ::read(terminal, buffer, sizeof buffer);
         if (got <= 0) break;
         run.terminal.append(buffer, static_cast<std::size_t>(got));
@@ -71,6 +80,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::strin
     ::waitpid(child, &status, 0);
     ::close(terminal);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!errorOnTerminal) run.error = ReadFile(errorPath);
     return run;
 }
 
@@ -143,6 +153,17 @@ TEST_F(CliTerminalJoinTest, AsksInEnglishAndTakesEitherYes) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
     }
+}
+
+// Standard error is no terminal: a question there would go where nobody reads it, so none is
+// asked though standard input is a terminal, and what is typed there answers nothing.
+TEST_F(CliTerminalJoinTest, IsNotAskedWhileStandardErrorIsNoTerminal) {
+    WriteFile(folder / "movie.avi", "new");
+    WriteFile(folder / "movie.001", "old part");
+    const TerminalRun run = RunOnTerminal(CommandLine({"split", "movie.avi"}), folder.Path(), "д\n", 0, false);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFile(folder / "movie.001"), "old part");
+    EXPECT_EQ(run.error, "skarvel-cli: Части файла movie.avi уже существуют (1). Заменить? (заменить: -f)\n");
 }
 
 // A third catalog beside the program, as a new po/<language>.po puts it: the question is

@@ -120,6 +120,29 @@ TEST(LanguageTest, ShowsTheThirdCatalogsTexts) {
     ::setlocale(LC_MESSAGES, messagesLocale.c_str());
 }
 
+// The user's own languages stay first in LANGUAGE, so that the system's texts (glibc's
+// reasons, Qt's dialogs) keep speaking them; the catalog's language only comes after them.
+TEST(LanguageTest, KeepsTheUsersLanguagesBeforeTheCatalogs) {
+    struct Case {
+        const char* language;  // LANGUAGE as the session sets it, nullptr for none
+        const char* lang;
+        const char* expected;
+    };
+    const std::string messagesLocale = ::setlocale(LC_MESSAGES, nullptr);
+    for (const Case& row : {Case{nullptr, "de_DE.UTF-8", "de_DE.UTF-8:en"}, Case{"fr_FR:de", "C.UTF-8", "fr_FR:de:en"},
+                            Case{"en_GB", "ru_RU.UTF-8", "en_GB:en"}}) {
+        SCOPED_TRACE(row.lang);
+        const testing::ScopedLocaleVariables variables(row.lang);
+        if (row.language != nullptr) ::setenv("LANGUAGE", row.language, 1);
+        UseLanguage(LanguageOfEnvironment());
+        EXPECT_TRUE(TranslationOn());
+        const char* languages = std::getenv("LANGUAGE");
+        EXPECT_STREQ(languages != nullptr ? languages : "(unset)", row.expected);
+        UseLanguage(Language::Russian);
+    }
+    ::setlocale(LC_MESSAGES, messagesLocale.c_str());
+}
+
 // The catalog is looked up through the system call seam: one that cannot be looked up is no
 // catalog, and an English user reads the texts as written rather than nothing.
 TEST(LanguageTest, ACatalogThatCannotBeLookedUpLeavesTheTextsAsWritten) {
