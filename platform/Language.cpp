@@ -57,7 +57,7 @@ bool HasCatalog(const std::filesystem::path& folder, std::string_view name) {
 }
 
 // The catalog that gettext would take for one entry of the list, language[_TERRITORY][.codeset]
-// [@modifier]: the most specific of language_TERRITORY@modifier, language_TERRITORY,
+// [@modifier]: the first of language_TERRITORY@modifier, language_TERRITORY,
 // language@modifier and language that `folder` holds; the codeset names no catalog.
 std::optional<std::string> CatalogOf(std::string_view entry, const std::filesystem::path& folder) {
     const std::size_t at = entry.find('@');
