@@ -23,6 +23,10 @@ struct JoinRequest {
 
 Report RunJoinCommand(const JoinRequest& request, JoinFrontEnd& frontEnd);
 
+// The refusal of a set's manifest or recovery file picked where a first part was wanted,
+// naming the part to pick instead; nothing for any other name. Join and verify alike.
+std::optional<Report> RefusalOfSetFile(const std::string& picked);
+
 // Where the joined file goes: beside the parts, or in the target folder while the
 // separate-folder option is on.
 std::string WhereJoined(const std::string& besideParts, bool separateFolder, const std::string& targetFolder);

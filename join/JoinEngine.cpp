@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <variant>
+
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
@@ -10,16 +12,18 @@
 #include "platform/Paths.h"
 #include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
+#include "set/PartNames.h"
 #include "set/SetCheck.h"
+#include "set/SetTexts.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
 
 // Joins `partCount` parts of the set from its first on: the manifest's count when it has
-// counted the set, else every part there is.
-JoinResult JoinFromOneFolder(const PartSet& set, int partCount, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
-    const std::optional<PartSetManifest>& manifest = set.Manifest().manifest;
+// counted the set, else every part there is; the manifest, when it checks the join, at the end.
+JoinResult JoinFromOneFolder(const PartSet& set, const std::optional<PartSetManifest>& manifest, int partCount,
+                             const std::string& joinedPath, JoinFrontEnd& frontEnd) {
     frontEnd.progress.SetMaximum(partCount);
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
     for (int k = 1; k <= partCount;) {
@@ -45,14 +49,44 @@ bool JoinedFileExists(const std::string& joinedPath) {
 
 }  // namespace
 
+namespace {
+
+// Where the join starts, and whether that is where its set starts, so that the manifest of the
+// whole set checks it.
+struct JoinStart {
+    PartSet set;
+    bool atTheSetsStart;
+};
+
+// A picked middle part may be meant: the user says where the join starts. From the set's first
+// part the manifest checks the whole set; from the middle it cannot, and a note says so.
+std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFrontEnd& frontEnd, bool severalDisks) {
+    const bool withManifest = picked.Manifest().manifest.has_value();
+    const std::optional<std::string> below = PartBelow(picked.FirstPart());
+    if (!below) {
+        // The manifest tells of a set that starts lower: its first part is missing.
+        if (withManifest && !severalDisks && StartingNumber(picked.FirstPart()) > 1) {
+            return JoinResult{JoinOutcome::PartMissing,
+                              FileNameComponent(PartName(picked.FirstPart(), StartingNumber(picked.FirstPart()) - 1))};
+        }
+        return JoinStart{picked, true};
+    }
+    if (frontEnd.startFromPartBelow == nullptr) return JoinResult{JoinOutcome::PartBelowUnasked, FileNameComponent(*below)};
+    if (frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below)))) {
+        return JoinStart{picked.From(*below), true};
+    }
+    if (withManifest) frontEnd.notes.Note(_(kCheckNotAppliedText));
+    return JoinStart{picked, false};
+}
+
+}  // namespace
+
 JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
     SeveralDisks* const severalDisks = frontEnd.options.SeveralDisksOption();
-    // A picked middle part may be meant: the user says where the join starts.
-    const std::optional<std::string> below = PartBelow(picked.FirstPart());
-    if (below && frontEnd.startFromPartBelow == nullptr) return {JoinOutcome::PartBelowUnasked, FileNameComponent(*below)};
-    const bool fromBelow = below && frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below)));
-    const PartSet set = fromBelow ? picked.From(*below) : picked;
-    const std::optional<PartSetManifest>& manifest = set.Manifest().manifest;
+    std::variant<JoinStart, JoinResult> start = WhereToStart(picked, frontEnd, severalDisks != nullptr);
+    if (const JoinResult* refused = std::get_if<JoinResult>(&start)) return *refused;
+    const auto& [set, atTheSetsStart] = std::get<JoinStart>(start);
+    const std::optional<PartSetManifest> manifest = atTheSetsStart ? set.Manifest().manifest : std::nullopt;
     // Nor may the joined file take the place of the manifest that checks it.
     if (set.WouldBeHitBy(joinedPath) || (manifest && IsSameFile(set.Manifest().path, PathLedTo(joinedPath)))) {
         return {JoinOutcome::JoinedNameIsAPart};
@@ -68,8 +102,8 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         return {JoinOutcome::Declined};
     }
     try {
-        if (severalDisks != nullptr) return JoinFromSeveralDisks(set, joinedPath, frontEnd, *severalDisks);
-        return JoinFromOneFolder(set, partCount, joinedPath, frontEnd);
+        if (severalDisks != nullptr) return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks);
+        return JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
         UnlinkPath(joinedPath);
         return {JoinOutcome::Stopped};

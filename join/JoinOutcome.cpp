@@ -31,6 +31,8 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
         case JoinOutcome::PartShort: return {ReportKind::Warning, PartShortText(result.part)};
         case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
+        case JoinOutcome::SplitUnfinished: return {ReportKind::Warning, SplitUnfinishedText(result.part)};
+        case JoinOutcome::SetFileIsNoPart: return {ReportKind::Warning, SetFileIsNoPartText(result.part)};
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, _(kChecksumMismatchText)};
         case JoinOutcome::JoinedFileShort: return {ReportKind::Warning, _(kJoinedFileShortText)};
     }
@@ -51,6 +53,7 @@ std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& not
         case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
         case PartSetCheck::Verdict::PartShort: return JoinResult{JoinOutcome::PartShort, check.problemPart};
         case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
+        case PartSetCheck::Verdict::SplitUnfinished: return JoinResult{JoinOutcome::SplitUnfinished, check.problemPart};
         case PartSetCheck::Verdict::Complete: break;
     }
     std::string leftovers;

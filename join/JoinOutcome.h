@@ -37,6 +37,10 @@ enum class JoinOutcome {
     PartMissing,
     PartShort,
     PartDoesNotFit,
+    // Nothing was written: the set's manifest was never finished, its split did not end.
+    SplitUnfinished,
+    // Nothing was written: the file picked is the set's manifest or recovery file, no part.
+    SetFileIsNoPart,
     // The joined file's size or CRC-32 is not the manifest's; the file is kept.
     ChecksumMismatch,
     // The multi-disk join's file is smaller than the manifest's size: fewer parts were joined
@@ -46,7 +50,9 @@ enum class JoinOutcome {
 
 struct JoinResult {
     JoinOutcome outcome = JoinOutcome::Done;
-    std::string part = {};  // the file name of the part that is missing, does not fit, or lies below
+    // The file name of the part that is missing, does not fit, or lies below; the file the
+    // unfinished split cut; the first part to pick instead of a set's file.
+    std::string part = {};
 };
 
 

@@ -29,8 +29,8 @@ JoinResult CheckedAgainst(const std::optional<PartSetManifest>& manifest, const 
 
 }  // namespace
 
-JoinResult JoinFromSeveralDisks(const PartSet& set, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                                SeveralDisks& severalDisks) {
+JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks) {
     const SeveralDisks& options = severalDisks;
     NextDiskPrompt& prompt = severalDisks.Prompt();
     const std::string& firstPart = set.FirstPart();
@@ -65,6 +65,7 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, const std::string& joinedPat
         LetMessagesThrough(frontEnd.messages);
     }
     const JoinedFile::Sum sum = *joined.Close();
+    if (!atTheSetsStart) return {JoinOutcome::Done};
     const std::optional<PartSetManifest>& firstManifest = set.Manifest().manifest;
     const std::optional<PartSetManifest> manifest =
         firstManifest ? firstManifest : UsableOrNoted(LookUpManifestBeside(lastRead), frontEnd.notes);

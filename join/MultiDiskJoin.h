@@ -15,8 +15,9 @@ namespace skarvel {
 // in a folder that starts as the first part's. A question that ends without the part ends
 // the join as cancelled, with the parts copied so far. The other disks cannot be seen in
 // advance: the joined file's size and CRC-32 are checked at the end, with the manifest from
-// beside the first part or, failing that, from beside the last part read.
-JoinResult JoinFromSeveralDisks(const PartSet& set, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                                SeveralDisks& severalDisks);
+// beside the first part or, failing that, from beside the last part read; a join that does not
+// start at its set's first part is checked by none.
+JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks);
 
 }  // namespace skarvel

@@ -5,6 +5,7 @@
 #include "checksum/Crc32.h"
 #include "checksum/Digest.h"
 #include "checksum/FileCrc32.h"
+#include "join/JoinCommand.h"
 #include "join/JoinOutcome.h"
 #include "platform/FileStream.h"
 #include "set/PartSet.h"
@@ -55,6 +56,7 @@ PartsSum SumOfParts(const PartSet& set, int partCount, std::int64_t total, Progr
 
 Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
+    if (const std::optional<Report> refusal = RefusalOfSetFile(firstPart)) return *refusal;
     const PartSet set = PartSet::Gather(firstPart);
     const ManifestBeside& beside = set.Manifest();
     if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};

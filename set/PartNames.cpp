@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "set/PartNames.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -94,6 +95,43 @@ std::string JoinedName(std::string_view firstPart, std::string_view extension) {
         if (own && FoldCase(DecodeUtf8(*own)) == FoldCase(DecodeUtf8(extension))) return std::string(name);
     }
     return rest + std::string(extension);
+}
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
+    return FoldCase(DecodeUtf8(text)) == DecodeUtf8(lowerCase);
+}
+
+// The ".volA+B" that names a recovery volume, at the end of a name less its ".par2".
+std::size_t VolumeSuffixStart(std::string_view name) {
+    const std::size_t vol = name.rfind(".vol");
+    if (vol == std::string_view::npos) return std::string_view::npos;
+    const std::string_view range = name.substr(vol + 4);
+    const std::size_t plus = range.find('+');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (plus == std::string_view::npos || !digits(range.substr(0, plus)) || !digits(range.substr(plus + 1))) {
+        return std::string_view::npos;
+    }
+    return vol;
+}
+
+}  // namespace
+
+bool IsSetFileName(std::string_view path) {
+    const std::optional<std::string> extension = ExtensionText(path);
+    return extension && (EqualsIgnoringCase(*extension, "crc") || EqualsIgnoringCase(*extension, "par2"));
+}
+
+std::string FirstPartBeside(std::string_view setFile) {
+    std::string_view name = setFile.substr(0, ExtensionStart(setFile));
+    if (EqualsIgnoringCase(*ExtensionText(setFile), "par2")) {
+        name = name.substr(0, std::min(name.size(), VolumeSuffixStart(name)));
+        return std::string(name) + "." + PartNumberText(1);
+    }
+    return PartName(setFile, 1);
 }
 
 std::string ListingMask(std::string_view firstPart) {

@@ -53,6 +53,13 @@ std::optional<std::string> NameWithExtensionOf(std::string_view firstPart);
 // again: arch.7z.001 and 7z give arch.7z.
 std::string JoinedName(std::string_view firstPart, std::string_view extension);
 
+// Whether the name is one of a set's own files rather than a part: its manifest (.crc) or a
+// recovery file (.par2), in any letter case.
+bool IsSetFileName(std::string_view path);
+// The first part of the set that such a file describes: movie.crc, movie.par2 and
+// movie.vol03+04.par2 give movie.001; arch.7z.par2 gives arch.7z.001.
+std::string FirstPartBeside(std::string_view setFile);
+
 // The first part's file name without its last three characters, followed by "*".
 std::string ListingMask(std::string_view firstPart);
 

@@ -25,10 +25,11 @@ std::string NextPart(const std::string& part) { return PartName(part, StartingNu
 
 std::optional<std::string> PartBelow(const std::string& part) {
     const std::optional<int> number = PartNumberOf(part);
-    if (!number || *number == 0) return std::nullopt;
-    std::string below = PartName(part, *number - 1);
-    if (!IsExistingPart(below)) return std::nullopt;
-    return below;
+    std::optional<std::string> lowest;
+    for (int below = number.value_or(0) - 1; below >= 0 && IsExistingPart(PartName(part, below)); --below) {
+        lowest = PartName(part, below);
+    }
+    return lowest;
 }
 
 bool IsExistingPart(const std::string& path) {
@@ -52,15 +53,14 @@ PartSet::PartSet(std::string firstPart, ManifestBeside manifest)
     Walk();
 }
 
-PartSet PartSet::Gather(const std::string& firstPart) {
+PartSet PartSet::Gather(const std::string& firstPart) { return Gather(firstPart, LookUpManifestBeside(firstPart)); }
+
+PartSet PartSet::Gather(const std::string& firstPart, ManifestBeside manifest) {
     TFileStream::OpenForReading(firstPart).Close();
-    return PartSet(firstPart, LookUpManifestBeside(firstPart));
+    return PartSet(firstPart, std::move(manifest));
 }
 
-PartSet PartSet::From(const std::string& firstPart) const {
-    TFileStream::OpenForReading(firstPart).Close();
-    return PartSet(firstPart, manifest_);
-}
+PartSet PartSet::From(const std::string& firstPart) const { return Gather(firstPart, manifest_); }
 
 void PartSet::Walk() {
     std::string current = firstPart_;

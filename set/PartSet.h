@@ -27,8 +27,8 @@ int StartingNumber(const std::string& part);
 // The part the join takes after this one: the name numbered one above it.
 std::string NextPart(const std::string& part);
 
-// The part numbered just below the picked one, when it is there: the join may be meant to
-// start from it.
+// The lowest part of the unbroken run of numbers just below the picked one, when the part just
+// below is there: the join may be meant to start from it, at the set's first part.
 std::optional<std::string> PartBelow(const std::string& part);
 
 struct PartFile {
@@ -42,6 +42,8 @@ public:
     // The parts from `firstPart` on and the manifest beside them. The first part is opened
     // once, so that one that cannot be read raises the open error before anything else.
     static PartSet Gather(const std::string& firstPart);
+    // The same with the manifest already looked up beside it.
+    static PartSet Gather(const std::string& firstPart, ManifestBeside manifest);
     // The same set started from another of its parts: the manifest is the same one.
     PartSet From(const std::string& firstPart) const;
 

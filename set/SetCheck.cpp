@@ -2,6 +2,8 @@
 #include "set/SetCheck.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "set/PartNames.h"
 #include "set/SetTexts.h"
@@ -9,8 +11,35 @@
 
 namespace skarvel {
 
+namespace {
+
+using Verdict = PartSetCheck::Verdict;
+
+// The size that every part but the last of the set should have: the first part's, unless the
+// first part alone breaks a run of three after it (a first part that is itself too large or
+// too short; the third may be the set's last and of any size).
+std::int64_t LikelyPartSize(const std::vector<PartFile>& parts) {
+    if (parts.size() >= 4 && parts[0].size != parts[1].size && parts[1].size == parts[2].size &&
+        parts[2].size == parts[3].size) {
+        return parts[1].size;
+    }
+    return parts.empty() ? 0 : parts[0].size;
+}
+
+// The first part before `crossing` that breaks the layout: larger than the part size does not
+// fit, smaller is short. Nothing when every one before it keeps the layout.
+std::optional<std::pair<Verdict, std::size_t>> LayoutBreaker(const std::vector<PartFile>& parts, std::size_t crossing) {
+    const std::int64_t partSize = LikelyPartSize(parts);
+    for (std::size_t k = 0; k < crossing; ++k) {
+        if (parts[k].size > partSize) return std::pair{Verdict::PartDoesNotFit, k};
+        if (parts[k].size < partSize) return std::pair{Verdict::PartShort, k};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 PartSetCheck CheckPartSet(const PartSet& set, std::int64_t setSize) {
-    using Verdict = PartSetCheck::Verdict;
     const std::vector<PartFile>& parts = set.Parts();
     const auto nameOf = [&](std::size_t k) {
         return FileNameComponent(k < parts.size() ? parts[k].path : set.NameAfterLast());
@@ -28,25 +57,34 @@ PartSetCheck CheckPartSet(const PartSet& set, std::int64_t setSize) {
         if (k >= parts.size()) return {Verdict::PartMissing, check.partCount, nameOf(k), {}};
         const std::int64_t size = parts[k].size;
         // Sizes near the 64-bit limit must not overflow the sum: compared with what is left.
-        if (size > setSize - sum) return {Verdict::PartDoesNotFit, check.partCount, nameOf(k), {}};
+        if (size > setSize - sum) {
+            const auto breaker = LayoutBreaker(parts, k);
+            if (breaker) return {breaker->first, check.partCount, nameOf(breaker->second), {}};
+            return {Verdict::PartDoesNotFit, check.partCount, nameOf(k), {}};
+        }
         if (check.partCount == 0) firstSize = size;
         if (size < firstSize && firstShortPart.empty()) firstShortPart = nameOf(k);
         sum += size;
         ++check.partCount;
     }
-    if (setSize > 0 && k < parts.size() && parts[k].size == 0) {
-        ++check.partCount;
-        ++k;
+    // The sizes add up, but a part larger than the set's part size before the last one cannot
+    // be of this set: another part must be short for it.
+    const std::int64_t partSize = LikelyPartSize(parts);
+    for (std::size_t j = 0; j + 1 < k; ++j) {
+        if (parts[j].size > partSize) return {Verdict::PartDoesNotFit, check.partCount, nameOf(j), {}};
     }
+    // An empty source is one empty part: what follows it is no part of its set.
+    for (; setSize > 0 && k < parts.size() && parts[k].size == 0; ++k) ++check.partCount;
     for (; k < parts.size(); ++k) check.leftovers.push_back(nameOf(k));
     return check;
 }
 
 PartSetCheck CheckPartSet(const PartSet& set, const PartSetManifest& manifest) {
-    PartSetCheck check = CheckPartSet(set, manifest.size);
-    if (manifest.Finished() || check.verdict != PartSetCheck::Verdict::Complete) return check;
-    return {PartSetCheck::Verdict::PartDoesNotFit, check.partCount,
-            FileNameComponent(PartName(set.FirstPart(), std::max(check.partCount, 1))), {}};
+    if (!manifest.Finished()) {
+        return {Verdict::SplitUnfinished, 0,
+                UsableFileName(manifest.fileName).value_or(FileNameComponent(set.Manifest().path)), {}};
+    }
+    return CheckPartSet(set, manifest.size);
 }
 
 bool MatchesManifest(const PartSetManifest& manifest, std::int64_t size, const Digest& digest, CommandNotes& notes) {

@@ -17,6 +17,15 @@ std::string PartShortText(const std::string& partName) {
     return Formatted(_("Часть файла %s неполная!"), {partName});
 }
 
+std::string SplitUnfinishedText(const std::string& fileName) {
+    return Formatted(_("Разрезка файла %s не была завершена: набор частей неполный!"), {fileName});
+}
+
+std::string SetFileIsNoPartText(const std::string& firstPartName) {
+    return Formatted(_("Это не часть файла, а файл контрольной суммы или восстановления набора. Выберите первую часть: %s!"),
+                     {firstPartName});
+}
+
 std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason) {
     return Formatted(_("Файл контрольной суммы %s не прочитан (%s); соединение без проверки"),
                      {FileNameComponent(manifestPath), reason});

@@ -15,6 +15,14 @@ namespace skarvel {
 std::string PartMissingText(const std::string& partName);
 std::string PartDoesNotFitText(const std::string& partName);
 std::string PartShortText(const std::string& partName);
+// A set whose manifest never got its checksum: the split that cut `fileName` was stopped or
+// failed on the way.
+std::string SplitUnfinishedText(const std::string& fileName);
+// A set's manifest or recovery file picked where its first part was wanted.
+std::string SetFileIsNoPartText(const std::string& firstPartName);
+// The join started from a middle part, so the manifest of the whole set was not checked.
+inline constexpr const char* kCheckNotAppliedText =
+    N_("Соединение начато не с первой части набора: файл контрольной суммы не проверялся");
 
 // The reasons of a manifest that holds no bytes, and of one that was read but is none.
 inline constexpr const char* kManifestEmpty = N_("файл пуст");

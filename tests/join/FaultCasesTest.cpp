@@ -128,26 +128,25 @@ TEST_F(FaultCasesTest, ALongSourceNameStillGetsItsManifest) {
 }
 
 // A split that ends early leaves the parts it wrote and a manifest without its CRC-32: a
-// later join and verify refuse the set and name the part that is wrong.
+// later join and verify refuse the set and say that its split did not finish.
 TEST_F(FaultCasesTest, AfterAFailedOrStoppedSplitNoJoinNorVerifyReportsSuccess) {
     struct Case {
         const char* name;
         std::function<void(FaultySystemCalls&, testing::CountingMessages&)> fault;
-        std::size_t wholeParts;        // the parts left whole, from the first
-        const char* refusedPart;       // what a join and verify name; nullptr: the last part
+        std::size_t wholeParts;  // the parts left whole, from the first
     };
     const std::string unfinished = "filename=movie.avi\r\nsize=250000\r\n";
     const Case cases[] = {
         {"full disk in the second part",
-         [&](FaultySystemCalls& c, auto&) { c.diskSpace = std::ssize(unfinished) + 130000; }, 1, "movie.003"},
+         [&](FaultySystemCalls& c, auto&) { c.diskSpace = std::ssize(unfinished) + 130000; }, 1},
         {"EIO in the second part", [](FaultySystemCalls& c, auto&) {
              c.declineCopyFileRange = c.declineSendFile = true;
              c.failWriteNumber = 1 + 2 + 1;  // the manifest, the first part's two buffers, then one more
-         }, 1, "movie.003"},
-        {"third part cannot be created", [](FaultySystemCalls& c, auto&) { c.failCreateNumber = 4; }, 2, "movie.003"},
+         }, 1},
+        {"third part cannot be created", [](FaultySystemCalls& c, auto&) { c.failCreateNumber = 4; }, 2},
         // Every part whole, killed before the CRC-32 is added: the set is still not taken.
-        {"killed before the manifest is finished", [](FaultySystemCalls&, auto&) {}, 3, nullptr},
-        {"stopped", [](FaultySystemCalls&, testing::CountingMessages& m) { m.stopAfter = 2; }, 0, nullptr},
+        {"killed before the manifest is finished", [](FaultySystemCalls&, auto&) {}, 3},
+        {"stopped", [](FaultySystemCalls&, testing::CountingMessages& m) { m.stopAfter = 2; }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +180,9 @@ TEST_F(FaultCasesTest, AfterAFailedOrStoppedSplitNoJoinNorVerifyReportsSuccess) 
         EXPECT_EQ(ReadFile(here / "movie.crc"), unfinished);
         JoinFrontEnd joinFrontEnd = join.FrontEnd();
         const JoinResult joined = testing::JoinSet(here / "movie.001", here / "joined.avi", joinFrontEnd);
-        const std::string refused = c.refusedPart ? c.refusedPart : "movie.003";
-        EXPECT_NE(joined.outcome, JoinOutcome::Done);
+        // Whatever parts it left, the set says its split did not finish.
+        const std::string refused = "movie.avi";
+        EXPECT_EQ(joined.outcome, JoinOutcome::SplitUnfinished);
         EXPECT_EQ(joined.part, refused);
         EXPECT_FALSE(Exists(here / "joined.avi"));
         testing::CountingMessages verifyMessages;

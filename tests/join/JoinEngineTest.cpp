@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinEngine.h"
+#include "set/Manifest.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>
@@ -8,6 +9,7 @@
 
 #include "set/PartNames.h"
 #include "base/Errors.h"
+#include "checksum/Crc32.h"
 #include "platform/FileStream.h"
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -67,7 +69,9 @@ TEST_F(JoinEngineTest, TheJoinGoesOnFromThePickedNumber) {
     EXPECT_TRUE(scripted.startFromPartBelow.questions.empty());
 }
 
-TEST_F(JoinEngineTest, ThePartJustBelowThePickedOneIsAskedAboutBeforeAnythingIsWritten) {
+// The question offers the lowest part of the unbroken run below the picked one: the set's
+// first part, not merely the one just below.
+TEST_F(JoinEngineTest, ThePartsBelowThePickedOneAreAskedAboutBeforeAnythingIsWritten) {
     WriteFile(folder / "movie.001", "1");
     WriteFile(folder / "movie.002", "2");
     WriteFile(folder / "movie.003", "3");
@@ -76,24 +80,56 @@ TEST_F(JoinEngineTest, ThePartJustBelowThePickedOneIsAskedAboutBeforeAnythingIsW
         frontEnd.startFromPartBelow = startFromPartBelow;
         return testing::JoinSet(folder / "movie.003", folder / "movie.avi", frontEnd);
     };
-    // Nobody to ask: refused, naming the part below.
+    // Nobody to ask: refused, naming the part to start from.
     const JoinResult unasked = joinFrom003(nullptr);
     EXPECT_EQ(unasked.outcome, JoinOutcome::PartBelowUnasked);
-    EXPECT_EQ(unasked.part, "movie.002");
+    EXPECT_EQ(unasked.part, "movie.001");
     EXPECT_FALSE(Exists(folder / "movie.avi"));
     EXPECT_EQ(JoinReport(unasked, folder / "movie.avi").text,
-              "Перед выбранной частью есть часть файла movie.002. Начать соединение с неё?");
+              "Перед выбранной частью есть часть файла movie.001. Начать соединение с неё?");
 
     scripted.startFromPartBelow.answers = {false};
     EXPECT_EQ(joinFrom003(&scripted.startFromPartBelow).outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), "3");
     EXPECT_EQ(scripted.startFromPartBelow.questions,
-              std::vector<std::string>{"Перед выбранной частью есть часть файла movie.002. Начать соединение с неё?"});
+              std::vector<std::string>{"Перед выбранной частью есть часть файла movie.001. Начать соединение с неё?"});
+    EXPECT_TRUE(scripted.notes.notes.empty()) << "no manifest, no check that did not apply";
 
     std::filesystem::remove(folder / "movie.avi");
     scripted.startFromPartBelow.answers = {true};
     EXPECT_EQ(joinFrom003(&scripted.startFromPartBelow).outcome, JoinOutcome::Done);
-    EXPECT_EQ(ReadFile(folder / "movie.avi"), "23");
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "123");
+}
+
+// With the manifest of the whole set: "Да" joins the whole set, checked; "Нет" joins from the
+// picked part without the check, and a note says so; with no part below at all, the set's
+// first part is missing.
+TEST_F(JoinEngineTest, FromAMiddlePartOfASetWithItsManifest) {
+    WriteFile(folder / "movie.001", "one,");
+    WriteFile(folder / "movie.002", "two,");
+    WriteFile(folder / "movie.003", "three");
+    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(Crc32(kCrc32OfNothing, "one,two,three", 13))}));
+    const auto joinFrom = [&](const char* picked, std::deque<bool> answers) {
+        scripted.startFromPartBelow.answers = std::move(answers);
+        scripted.notes.notes.clear();
+        std::filesystem::remove(folder / "movie.avi");
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        return testing::JoinSet(folder / picked, folder / "movie.avi", frontEnd);
+    };
+    EXPECT_EQ(joinFrom("movie.003", {true}).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "one,two,three");
+    EXPECT_TRUE(scripted.notes.notes.empty());
+
+    EXPECT_EQ(joinFrom("movie.002", {false}).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "two,three");
+    EXPECT_EQ(scripted.notes.notes,
+              std::vector<std::string>{"Соединение начато не с первой части набора: файл контрольной суммы не проверялся"});
+
+    std::filesystem::remove(folder / "movie.001");
+    const JoinResult missing = joinFrom("movie.002", {});
+    EXPECT_EQ(missing.outcome, JoinOutcome::PartMissing);
+    EXPECT_EQ(missing.part, "movie.001");
+    EXPECT_FALSE(Exists(folder / "movie.avi"));
 }
 
 TEST_F(JoinEngineTest, StopsAtTheFirstMissingNumberAndEmptyPartsAddNothing) {

@@ -106,7 +106,9 @@ TEST_F(ManifestJoinTest, AnEarlierManifestIsReplacedBeforeThePartsSoAFailedSplit
         EXPECT_THROW(SplitInto("movie.avi", 100000), EWriteError);
     }
     EXPECT_EQ(ReadFile(folder / "movie.crc"), "filename=movie.avi\r\nsize=300000\r\n");
-    EXPECT_EQ(JoinFrom("movie.001", "movie.bin").part, "movie.003");
+    const JoinResult refused = JoinFrom("movie.001", "movie.bin");
+    EXPECT_EQ(refused.outcome, JoinOutcome::SplitUnfinished);
+    EXPECT_EQ(JoinReport(refused, "").text, "Разрезка файла movie.avi не была завершена: набор частей неполный!");
     // Left out on request, an earlier one still goes.
     WriteFile(folder / "movie.crc", "stale");
     EXPECT_EQ(SplitInto("movie.avi", 100000, Manifest::LeaveOut), SplitOutcome::Done);

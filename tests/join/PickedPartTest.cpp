@@ -54,6 +54,49 @@ TEST(DefaultsForPickedPart, TakeTheExtensionAndThePartCountFromTheSet) {
     }
 }
 
+// Cut into a count of parts, a set's last part holds the rest and is larger than the first:
+// counted from the parts that are there, not from the sizes.
+TEST(DefaultsForPickedPart, CountTheSetsPartsWhereTheyAreThere) {
+    TempFolder folder;
+    WriteFile(folder / "ten.001", "012");
+    WriteFile(folder / "ten.002", "345");
+    WriteFile(folder / "ten.003", "6789");
+    WriteFile(folder / "ten.crc", ManifestText({"ten.bin", 10, Crc32Digest(CrcOf("0123456789"))}));
+    EXPECT_EQ(DefaultsForPickedPart(folder / "ten.001").partCount, 3);
+    std::filesystem::remove(folder / "ten.003");  // on the next disk: the sizes tell
+    EXPECT_EQ(DefaultsForPickedPart(folder / "ten.001").partCount, 4);
+}
+
+// A set's manifest or recovery file picked as the first part is refused by join and verify,
+// naming the part to pick; nothing is written, and the window fills in nothing from it.
+TEST(SetFiles, AreNoPartAndNameTheFirstPart) {
+    TempFolder folder;
+    WriteFile(folder / "film.001", "one,");
+    WriteFile(folder / "film.crc", ManifestText({"film.avi", 4, Crc32Digest(CrcOf("one,"))}));
+    WriteFile(folder / "film.par2", "PAR2");
+    WriteFile(folder / "film.vol00+01.par2", "PAR2");
+    WriteFile(folder / "arch.7z.PAR2", "PAR2");
+    const struct {
+        const char* picked;
+        const char* firstPart;
+    } rows[] = {{"film.crc", "film.001"}, {"film.par2", "film.001"}, {"film.vol00+01.par2", "film.001"},
+                {"arch.7z.PAR2", "arch.7z.001"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picked);
+        testing::ScriptedJoinFrontEnd scripted;
+        scripted.options.severalDisks = true;
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        const Report report = RunJoinCommand({folder / row.picked, {}, ""}, frontEnd);
+        EXPECT_EQ(report.kind, ReportKind::Warning);
+        EXPECT_EQ(report.text, std::string("Это не часть файла, а файл контрольной суммы или восстановления набора. "
+                                           "Выберите первую часть: ") + row.firstPart + "!");
+        const PickedPartDefaults defaults = DefaultsForPickedPart(folder / row.picked);
+        EXPECT_EQ(defaults.extension, std::nullopt);
+        EXPECT_EQ(defaults.partCount, std::nullopt);
+    }
+    EXPECT_FALSE(testing::Exists(folder / "film.avi"));
+}
+
 // The window's box holds the recorded name's extension once the part is picked; another
 // extension chosen there replaces it.
 TEST(RunJoinCommand, TheWindowsExtensionReplacesTheRecordedOne) {

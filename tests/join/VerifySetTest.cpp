@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerifyRow{"MissingLastPart", {"one,", "two,"}, "movie.avi", ReportKind::Warning,
                   "Не найдена часть файла: movie.003!", 0},
         VerifyRow{"PartThatDoesNotFit", {"one,", "two,,", "three"}, "movie.avi", ReportKind::Warning,
-                  "Часть файла movie.003 не подходит к остальным частям!", 0},
+                  "Часть файла movie.002 не подходит к остальным частям!", 0},
         VerifyRow{"LastPartShort", {"one,", "two,", "th"}, "movie.avi", ReportKind::Warning,
                   "Часть файла movie.003 неполная!", 0},
         VerifyRow{"ChecksumMismatch", {"one,", "twX,", "three"}, "movie.avi", ReportKind::Warning,

@@ -65,10 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         SetRow{"MoreThanAPartMissing", {500, 200}, 1200, Verdict::PartMissing, 0, "movie.003", {}},
         SetRow{"LeftoversOfAnEarlierSplit", {2000, 2000, 1000, 2000, 2000}, 5000, Verdict::Complete, 3, "",
                {"movie.004", "movie.005"}},
-        SetRow{"APartOfTheWrongSize", {500, 600, 200}, 1200, Verdict::PartDoesNotFit, 0, "movie.003", {}},
+        // The part blamed is the one that breaks the layout, not the one that crosses the end.
+        SetRow{"APartOfTheWrongSize", {500, 600, 200}, 1200, Verdict::PartDoesNotFit, 0, "movie.002", {}},
+        SetRow{"AnEarlyPartTooLargeWhereTheSizesAddUp", {100, 100, 150, 100, 50}, 500, Verdict::PartDoesNotFit, 0,
+               "movie.003", {}},
+        SetRow{"AnEarlyPartTooSmallMakesALaterOneCross", {500, 400, 500, 300}, 1200, Verdict::PartShort, 0,
+               "movie.002", {}},
+        SetRow{"AFirstPartTooLarge", {600, 500, 500, 500, 200}, 1700, Verdict::PartDoesNotFit, 0, "movie.001", {}},
+        // Cut by a count of parts: the last one holds the rest, larger than the others.
+        SetRow{"ACountOfPartsWithTheLargerLast", {3, 3, 4}, 10, Verdict::Complete, 3, "", {}},
         SetRow{"APartThatCrossesTheEnd", {500, 500, 500}, 1200, Verdict::PartDoesNotFit, 0, "movie.003", {}},
         SetRow{"ExactMultipleWithItsEmptyLastPart", {500, 500, 0}, 1000, Verdict::Complete, 3, "", {}},
         SetRow{"ExactMultipleThenALeftover", {500, 500, 0, 500}, 1000, Verdict::Complete, 3, "", {"movie.004"}},
+        SetRow{"MorePartsThanBytesEndInEmptyOnes", {1, 1, 0, 0, 0}, 2, Verdict::Complete, 5, "", {}},
         SetRow{"EmptySourceIsOneEmptyPart", {0, 0}, 0, Verdict::Complete, 1, "", {"movie.002"}},
         SetRow{"EmptyPartsWithinTheSetCount", {500, 0, 500}, 1000, Verdict::Complete, 3, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
