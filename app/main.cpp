@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Translation.h"
 #include "gui/EndingSignals.h"
 #include "gui/TApplication.h"
 #include "platform/Language.h"
@@ -22,6 +23,8 @@
 #include "version/Version.h"
 
 namespace {
+
+using skarvel::_;
 
 // --help and --version print and end; they need no display.
 bool AsksForTextOnly(int argc, char** argv) {
@@ -44,15 +47,27 @@ std::string FileArgument(const QCommandLineParser& parser, int argc, char** argv
     return QFile::encodeName(files.front()).toStdString();
 }
 
+// Qt's own words in the help and in its complaints about the command line ("Usage:",
+// "Options:", "Unknown option") in the language of the program's texts, so that the help is
+// in one language: the Russian catalog for the texts as written, Qt's English otherwise.
+bool LoadHelpLanguage(QTranslator& translator) {
+    if (skarvel::TranslationOn()) return false;
+    return translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 void ReadCommandLine(QCommandLineParser& parser, const QApplication& qt) {
-    parser.setApplicationDescription(QStringLiteral("Cuts a large file into numbered parts and joins them back."));
+    QTranslator helpLanguage;
+    if (LoadHelpLanguage(helpLanguage)) QApplication::installTranslator(&helpLanguage);
+    parser.setApplicationDescription(
+        QString::fromUtf8(_("Разрезает большой файл на пронумерованные части и соединяет их обратно.")));
     parser.addHelpOption();
-    const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Displays version information."));
+    const QCommandLineOption version(QStringList{"v", "version"}, QString::fromUtf8(_("Вывод версии программы.")));
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("The file to split, or the first part to join."),
+                                 QString::fromUtf8(_("Файл для разрезки или первая часть для соединения.")),
                                  QStringLiteral("[FILE]"));
     parser.process(qt);
+    QApplication::removeTranslator(&helpLanguage);
     if (parser.isSet(version)) {
         std::printf("skarvel %s\n", SKARVEL_VERSION);
         std::exit(0);

@@ -71,8 +71,12 @@ TEST_P(CliLanguageTest, Help) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.starts_with(Expected("Использование:\n", "Usage:\n"))) << result.out;
     EXPECT_NE(result.out.find(Expected("по умолчанию 10Мб.", "default is 10MB.")), std::string::npos) << result.out;
-    // The usage errors are coreutils' words in every language.
-    EXPECT_EQ(Cli({"split"}).err, "skarvel-cli: missing operand\nTry 'skarvel-cli --help' for more information.\n");
+    // A wrong call too: in English in coreutils' words, else as written.
+    EXPECT_EQ(Cli({"split"}).err, Expected("skarvel-cli: не хватает операнда\nПодробнее: «skarvel-cli --help».\n",
+                                           "skarvel-cli: missing operand\nTry 'skarvel-cli --help' for more information.\n"));
+    EXPECT_EQ(Cli({"join", "--fast", "a.001"}).err,
+              Expected("skarvel-cli: неизвестный параметр «--fast»\nПодробнее: «skarvel-cli --help».\n",
+                       "skarvel-cli: unrecognized option '--fast'\nTry 'skarvel-cli --help' for more information.\n"));
 }
 
 // A script's size works whatever the language it runs in.
