@@ -12,19 +12,17 @@
 #include <cstring>
 #include <string>
 
-#include "base/Translation.h"
 #include "gui/EndingSignals.h"
 #include "gui/TApplication.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
+#include "ui/CommandLineHelp.h"
 #include "ui/Resources.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "version/Version.h"
 
 namespace {
-
-using skarvel::_;
 
 // --help and --version print and end; they need no display.
 bool AsksForTextOnly(int argc, char** argv) {
@@ -47,27 +45,17 @@ std::string FileArgument(const QCommandLineParser& parser, int argc, char** argv
     return QFile::encodeName(files.front()).toStdString();
 }
 
-// Qt's own words in the help and in its complaints about the command line ("Usage:",
-// "Options:", "Unknown option") in the language of the program's texts, so that the help is
-// in one language: the Russian catalog for the texts as written, Qt's English otherwise.
-bool LoadHelpLanguage(QTranslator& translator) {
-    if (skarvel::TranslationOn()) return false;
-    return translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-}
-
 void ReadCommandLine(QCommandLineParser& parser, const QApplication& qt) {
-    QTranslator helpLanguage;
-    if (LoadHelpLanguage(helpLanguage)) QApplication::installTranslator(&helpLanguage);
-    parser.setApplicationDescription(
-        QString::fromUtf8(_("Разрезает большой файл на пронумерованные части и соединяет их обратно.")));
+    QTranslator qtWords;
+    if (skarvel::ui::LoadQtWordsInTextsLanguage(qtWords)) QApplication::installTranslator(&qtWords);
+    const skarvel::ui::CommandLineHelp help = skarvel::ui::HelpTexts();
+    parser.setApplicationDescription(help.description);
     parser.addHelpOption();
-    const QCommandLineOption version(QStringList{"v", "version"}, QString::fromUtf8(_("Вывод версии программы.")));
+    const QCommandLineOption version(QStringList{"v", "version"}, help.version);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QString::fromUtf8(_("Файл для разрезки или первая часть для соединения.")),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), help.file, QStringLiteral("[FILE]"));
     parser.process(qt);
-    QApplication::removeTranslator(&helpLanguage);
+    QApplication::removeTranslator(&qtWords);
     if (parser.isSet(version)) {
         std::printf("skarvel %s\n", SKARVEL_VERSION);
         std::exit(0);
