@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tells the desktop over the session bus, as dbus-monitor sees it: the
 // progress on the task manager's entry, cleared when a command ends, and the notification
-// of a long command's end. These run under dbus-run-session and skip without a session bus.
+// of a long command's end. These skip without a session bus; scripts/test.sh runs every test
+// under a bus of its own, and ctest has an entry that runs them under one too.
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,14 @@ namespace {
 using testing::Controls;
 
 // dbus-monitor on the session bus, its output in a file; Messages() waits until a marker
-// sent after everything else has come through, so nothing sent before it is missing.
+// sent after everything else has come through, so nothing sent before it is missing. It
+// sees only what this test program sends: other tests may share the bus meanwhile.
 class BusMonitor {
 public:
     BusMonitor()
         : output_(folder_ / "monitor"),
-          monitor_({"dbus-monitor", "--session"}, folder_.Path().string(), output_) {
+          monitor_({"dbus-monitor", "--session", "sender='" + QDBusConnection::sessionBus().baseService().toStdString() + "'"},
+                   folder_.Path().string(), output_) {
         // The monitor is ready once it sees what we send.
         Mark("Ready");
     }
