@@ -222,10 +222,11 @@ void TForm1::ScaleProgressToParts(const std::string& firstPart) {
     ProgressBar1->SetMaximum(FileListBox1.Count() - (manifestListed ? 1 : 0));
 }
 
-// A declined or stopped command was the user's own choice: no box tells of it. The command's
-// notes go below its text.
+// A declined or stopped command was the user's own choice: no box tells of it, nor of any
+// command while the program ends now. The command's notes go below its text.
 void TForm1::ShowReport(const Report& report, const KeptNotes& notes) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
+    if (Application().EndingNow()) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
     const QString text = QString::fromStdString(notes.Below(report.text));
