@@ -17,6 +17,7 @@
 #include "gui/TApplication.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
+#include "ui/CommandLineHelp.h"
 #include "ui/Resources.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -46,14 +47,16 @@ std::string FileArgument(const QCommandLineParser& parser, int argc, char** argv
 }
 
 void ReadCommandLine(QCommandLineParser& parser, const QApplication& qt) {
-    parser.setApplicationDescription(QStringLiteral("Cuts a large file into numbered parts and joins them back."));
+    QTranslator qtWords;
+    if (skarvel::ui::LoadQtWordsInTextsLanguage(qtWords)) QApplication::installTranslator(&qtWords);
+    const skarvel::ui::CommandLineHelp help = skarvel::ui::HelpTexts();
+    parser.setApplicationDescription(help.description);
     parser.addHelpOption();
-    const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Displays version information."));
+    const QCommandLineOption version(QStringList{"v", "version"}, help.version);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("The file to split, or the first part to join."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), help.file, QStringLiteral("[FILE]"));
     parser.process(qt);
+    QApplication::removeTranslator(&qtWords);
     if (parser.isSet(version)) {
         std::printf("skarvel %s\n", SKARVEL_VERSION);
         std::exit(0);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "base/Translation.h"
+
 namespace skarvel::cli {
 namespace {
 
@@ -42,16 +44,17 @@ const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
     return commands;
 }
 
-// getopt's own complaint about the option it just looked at, in coreutils' words.
+// getopt's own complaint about the option it just looked at; in English in coreutils' words.
 std::string OptionComplaint(int result, char** words) {
-    const char* word = words[optind - 1];
-    const bool longOption = std::strncmp(word, "--", 2) == 0;
+    const std::string word = words[optind - 1];
+    const std::string letter(1, static_cast<char>(optopt));
+    const bool longOption = word.starts_with("--");
     if (result == ':') {
-        if (longOption) return "option '" + std::string(word) + "' requires an argument";
-        return "option requires an argument -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+        if (longOption) return Formatted(_("параметру «%s» нужно значение"), {word});
+        return Formatted(_("параметру нужно значение -- «%s»"), {letter});
     }
-    if (longOption) return "unrecognized option '" + std::string(word) + "'";
-    return "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+    if (longOption) return Formatted(_("неизвестный параметр «%s»"), {word});
+    return Formatted(_("неверный параметр -- «%s»"), {letter});
 }
 
 std::variant<Invocation, UsageError> ParseCommand(Command command, const CommandSyntax& syntax, int argc,
@@ -69,20 +72,20 @@ std::variant<Invocation, UsageError> ParseCommand(Command command, const Command
             case kNoManifest: invocation.noManifest = true; break;
             case kNoCheck: invocation.noCheck = true; break;
             case kTo:
-                if (invocation.targetFolder) return UsageError{"option '--to' given more than once"};
-                if (*optarg == '\0') return UsageError{"option '--to' needs a folder"};
+                if (invocation.targetFolder) return UsageError{_("параметр «--to» указан больше одного раза")};
+                if (*optarg == '\0') return UsageError{_("параметру «--to» нужна папка")};
                 invocation.targetFolder = optarg;
                 break;
             default: return UsageError{OptionComplaint(result, argv)};
         }
     }
     invocation.operands.assign(argv + optind, argv + argc);
-    if (invocation.operands.size() < syntax.fewestOperands) return UsageError{"missing operand"};
+    if (invocation.operands.size() < syntax.fewestOperands) return UsageError{_("не хватает операнда")};
     if (invocation.operands.size() > syntax.mostOperands) {
-        return UsageError{"extra operand '" + invocation.operands[syntax.mostOperands] + "'"};
+        return UsageError{Formatted(_("лишний операнд «%s»"), {invocation.operands[syntax.mostOperands]})};
     }
     if (invocation.parts && invocation.operands.size() > 1) {
-        return UsageError{"SIZE and --parts cannot be given together"};
+        return UsageError{_("SIZE и --parts нельзя указывать вместе")};
     }
     return invocation;
 }
@@ -99,10 +102,10 @@ std::variant<Invocation, UsageError> ParseCommandLine(int argc, char** argv) {
         if (result == kVersion) return Invocation{.command = Command::Version};
         return UsageError{OptionComplaint(result, argv)};
     }
-    if (optind >= argc) return UsageError{"missing command"};
+    if (optind >= argc) return UsageError{_("не указана команда")};
     const std::string name = argv[optind];
     const auto found = Commands().find(name);
-    if (found == Commands().end()) return UsageError{"unknown command '" + name + "'"};
+    if (found == Commands().end()) return UsageError{Formatted(_("неизвестная команда «%s»"), {name})};
     const auto& [command, syntax] = found->second;
     // The command's own words, with its name standing where getopt expects the program's.
     return ParseCommand(command, syntax, argc - optind, argv + optind);

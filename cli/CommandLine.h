@@ -23,7 +23,7 @@ struct Invocation {
     std::vector<std::string> operands{};
 };
 
-// A wrong call, said in one line without the program's name.
+// A wrong call, said in one line without the program's name, in the user's language.
 struct UsageError {
     std::string what;
 };

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <cmath>
+
 #include "base/Translation.h"
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
@@ -23,20 +26,30 @@ private:
     bool separateFolder_;
 };
 
-// The parts joined so far and the joined file's size, on the status line.
+// The parts joined so far and the joined file's size, on the status line; while a part is
+// copied, also how far it has come, so that the line moves inside a long part too.
 class JoinShown final : public ProgressIndicator, public SizeIndicator {
 public:
     void SetMaximum(int) override {}
     void SetPosition(int position) override { partsJoined_ = position - 1; }
+    // `position` is k + the share copied of part k, the (k - 1)th joined so far.
+    void ShowPartway(double position) override {
+        if (!std::isfinite(position)) return;
+        const double share = std::clamp(position - std::floor(position), 0.0, 1.0);
+        const std::string percent = std::to_string(static_cast<int>(std::floor(share * 100))) + "%";
+        line_.Show(Formatted(_("Сборка: частей %s, %s; следующая часть: %s"),
+                             {std::to_string(partsJoined_), joinedSize_, percent}));
+    }
     void Finish() { line_.Finish(); }
     void Refresh(const std::string& joinedPath) override {
-        line_.Show(Formatted(_("Сборка: частей %s, %s"),
-                             {std::to_string(partsJoined_), ThreeUnitSizeText(FileSizeQuery(joinedPath), separator_)}));
+        joinedSize_ = ThreeUnitSizeText(FileSizeQuery(joinedPath), separator_);
+        line_.Show(Formatted(_("Сборка: частей %s, %s"), {std::to_string(partsJoined_), joinedSize_}));
     }
 
 private:
     std::string separator_ = DecimalSeparatorOfEnvironment();
     int partsJoined_ = 0;
+    std::string joinedSize_ = ThreeUnitSizeText(0, separator_);
     TerminalLine line_;
 };
 

@@ -61,7 +61,7 @@ int ShowVersion() {
 
 int ShowUsageError(const std::string& what) {
     PrintProblem(what);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
+    std::fprintf(stderr, "%s\n", Formatted(_("Подробнее: «%s --help»."), {kProgramName}).c_str());
     return kUsage;
 }
 

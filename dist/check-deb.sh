@@ -29,9 +29,10 @@ if [[ $said != "skarvel-cli $version" ]]; then
     exit 1
 fi
 
-# The catalog and the Russian manual pages are in it, and the unpacked program finds its
-# catalog beside itself.
-for file in usr/share/locale/en/LC_MESSAGES/skarvel.mo usr/share/man/ru/man1/skarvel-cli.1.gz; do
+# The catalog and the manual pages in both languages are in it, and the unpacked program
+# finds its catalog beside itself.
+for file in usr/share/locale/en/LC_MESSAGES/skarvel.mo usr/share/man/man1/skarvel-cli.1.gz \
+            usr/share/man/en/man1/skarvel-cli.1.gz; do
     if [[ ! -f $work/root/$file ]]; then
         echo "the package holds no /$file" >&2
         exit 1
@@ -41,6 +42,21 @@ said=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$work/root/usr
 if [[ $said != "Usage:" ]]; then
     echo "the packaged skarvel-cli --help begins \"$said\" in English, not \"Usage:\"" >&2
     exit 1
+fi
+
+# man shows the page in the programs' language: the Russian one under C and POSIX too.
+if command -v man >/dev/null; then
+    for row in C:Russian POSIX:Russian C.UTF-8:Russian ru_RU.UTF-8:Russian en_US.UTF-8:English; do
+        lang=${row%%:*} expected=${row#*:}
+        page=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$lang" MANPATH="$work/root/usr/share/man" \
+               man -w skarvel-cli)
+        shown=English
+        zcat "$page" | grep -q '^\.SH ИМЯ' && shown=Russian
+        if [[ $shown != "$expected" ]]; then
+            echo "under LANG=$lang man shows the $shown page $page, not the $expected one" >&2
+            exit 1
+        fi
+    done
 fi
 
 # The installed tree as a software centre sees it: the metainfo and the desktop entry it names.

@@ -3,12 +3,35 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVariantMap>
 
 #include "version/Version.h"
 
 namespace skarvel::gui {
+namespace {
+
+qint64 MonotonicMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+std::function<qint64()>& CommandClock() {
+    static std::function<qint64()> clock = MonotonicMs;
+    return clock;
+}
+
+}  // namespace
+
+qint64 CommandClockMs() { return CommandClock()(); }
+
+ScopedCommandClock::ScopedCommandClock(std::function<qint64()> clock) : previous_(std::move(CommandClock())) {
+    CommandClock() = std::move(clock);
+}
+
+ScopedCommandClock::~ScopedCommandClock() { CommandClock() = std::move(previous_); }
 
 void NotifyDesktop(const QString& body) {
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -42,6 +42,7 @@ ScopedDialogResponder::ScopedDialogResponder(DialogResponder& installed) : previ
 ScopedDialogResponder::~ScopedDialogResponder() { responder = previous_; }
 
 void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon) {
+    if (Application().EndingNow()) return;
     const ShownMessageBox box{text, Application().Title(), icon, owner};
     if (responder != nullptr) {
         responder->AnswerMessageBox(box);
@@ -53,18 +54,19 @@ void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon) {
 }
 
 bool AskYesNo(QWidget* owner, const QString& text) {
+    if (Application().EndingNow()) return false;
     const ShownMessageBox box{text, Application().Title(), MessageIcon::Question, owner};
     // The busy state's cursor would tell the user to wait, not to answer.
     const ScopedArrowCursor arrow;
-    if (responder != nullptr) return responder->AnswerQuestion(box);
+    if (responder != nullptr) return responder->AnswerQuestion(box) && !Application().EndingNow();
     QMessageBox shown(QMessageBox::Question, box.title, text, QMessageBox::NoButton, owner);
     QPushButton* yes = shown.addButton(QString::fromUtf8(_("Да")), QMessageBox::YesRole);
     QPushButton* no = shown.addButton(QString::fromUtf8(_("Нет")), QMessageBox::NoRole);
     shown.setDefaultButton(no);
     shown.setEscapeButton(no);
     shown.setWindowModality(Qt::ApplicationModal);
-    shown.exec();
-    return shown.clickedButton() == yes;
+    shown.exec();  // closed by TApplication::Terminate as Escape closes it: no button is clicked
+    return shown.clickedButton() == yes && !Application().EndingNow();
 }
 
 std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title, const QString& start) {

@@ -44,11 +44,13 @@ private:
     DialogResponder* previous_;
 };
 
-// A modal box with an OK button titled with the application's title.
+// A modal box with an OK button titled with the application's title. Not shown while the
+// program ends now (TApplication::EndingNow), and closed when it comes to that.
 void ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon);
 
 // A modal question with the buttons Да and Нет, Нет the default (also for Escape and the
-// close box), titled with the application's title; true for Да.
+// close box), titled with the application's title; true for Да. While the program ends now,
+// or once it comes to that while the question waits, it is Нет.
 bool AskYesNo(QWidget* owner, const QString& text);
 
 // The system's folder browser, starting at `start` when that is given and exists, else at the

@@ -40,7 +40,7 @@ private:
 };
 
 // What the window does on such a signal: "Да" at "Прервать операцию?" while a command runs,
-// "Выход" otherwise.
+// "Выход" otherwise; a box that is shown meanwhile is closed, a question answered Нет.
 void StopAndEnd();
 
 }  // namespace skarvel::gui

@@ -2,6 +2,7 @@
 #include "gui/TApplication.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <cassert>
 
@@ -34,6 +35,10 @@ void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoo
 void TApplication::Terminate() {
     terminated_ = true;
     emit TerminateRequested();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
     // Quitting now would also end the loop of a message box that the running command is
     // yet to show; the loop ends when the handler is done.
     if (runningHandlers_ == 0) QCoreApplication::quit();
@@ -53,6 +58,7 @@ void TApplication::Guarded(const std::function<void()>& handler) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
+    if (EndingNow()) return;
     const QString text = QString::fromStdString(WithClosingFullStop(error.what()));
     emit ErrorToBeShown(text);
     ShowMessageBox(nullptr, text, MessageIcon::Stop);

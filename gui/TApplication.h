@@ -31,13 +31,18 @@ public:
     void ProcessMessages();
 
     // Asks the program to end. While a handler runs, the program ends once it has returned;
-    // modal windows that wait for the user are closed at once.
+    // modal windows that wait for the user are closed at once, as a cancel closes them.
     void Terminate();
     bool Terminated() const { return terminated_; }
 
     // Asks the running command to stop at its next chance; it removes what it wrote.
     void RequestStop() { stopRequested_ = true; }
     bool StopRequested() const { return stopRequested_; }
+
+    // The program ends without waiting for the command: asked to end and to stop, as by a
+    // signal or "Да" at "Прервать операцию?". No box waits for the user any more, and a
+    // question counts as answered with its safe default.
+    bool EndingNow() const { return terminated_ && stopRequested_; }
 
     // Runs an event handler; an exception that leaves it is shown by HandleException.
     void Guarded(const std::function<void()>& handler);

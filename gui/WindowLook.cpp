@@ -89,10 +89,4 @@ void CentreOnScreenOnceFramed(QWidget& window) {
     look->start();
 }
 
-void SetOuterHeight(QWidget& window, int outerHeight, int assumedFrameHeight) {
-    int frame = window.frameGeometry().height() - window.geometry().height();
-    if (frame <= 0) frame = assumedFrameHeight;
-    window.setFixedSize(window.width(), outerHeight - frame);
-}
-
 }  // namespace skarvel::gui

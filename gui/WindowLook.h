@@ -38,9 +38,4 @@ void CentreOnScreen(QWidget& window);
 // it stops looking after ten seconds.
 void CentreOnScreenOnceFramed(QWidget& window);
 
-// Gives the window a fixed client height such that its outer height, frame included, is
-// `outerHeight`; `assumedFrameHeight` is taken for the frame while the window system has not
-// told its own.
-void SetOuterHeight(QWidget& window, int outerHeight, int assumedFrameHeight);
-
 }  // namespace skarvel::gui

@@ -39,8 +39,15 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
+  # Another apt-get may be at work: wait for it, ten minutes at most. apt-get update does not
+  # wait for the lists' lock by itself; install waits for dpkg's with DPkg::Lock::Timeout.
+  # shellcheck source=scripts/apt-lock.sh
+  . "$(dirname "$0")/apt-lock.sh"
+  lock_wait=600
+  wait_for_apt_lock /var/lib/apt/lists/lock "the package lists' lock" "$lock_wait" || true
   "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  wait_for_apt_lock /var/lib/dpkg/lock-frontend "the package system's lock" "$lock_wait" || true
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"
 fi
 for l in "${absent[@]}"; do
   "${as_root[@]}" sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen

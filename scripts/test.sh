@@ -8,4 +8,8 @@ cd "$top/build"
 # The tests run where the texts are as written; the language tests choose their own locale.
 unset LANGUAGE LC_ALL LC_MESSAGES
 export LANG=C.UTF-8
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# The tests of what the window tells the desktop need a session bus, and no test should reach
+# the desktop of the session it was started from: they run under a bus of their own.
+bus=()
+command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+"${bus[@]}" ctest --output-on-failure --parallel "$(nproc)" "$@"

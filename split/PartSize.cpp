@@ -12,32 +12,41 @@ namespace {
 
 constexpr std::int64_t kBytesPerKilobyte = 1024;
 
-// A preset's unit as the box writes it, and in Latin letters, as the English box shows it
-// and as a script may type it whatever its language.
+// A preset's unit as the box writes it, and in Latin letters, as the English box showed it
+// and as a script may type it whatever its language. The kilobyte's preset is the one of
+// 1024 bytes, which the English box now calls by its IEC name.
 struct UnitSpelling {
     std::string_view russian;
     std::string_view latin;
+    std::string_view iec;  // empty: the unit's presets are decimal, no IEC name fits them
 };
-constexpr UnitSpelling kUnitSpellings[] = {{"Кб.", "KB."}, {"Мб.", "MB."}, {"Гб.", "GB."}};
+constexpr UnitSpelling kUnitSpellings[] = {{"Кб.", "KB.", "KiB."}, {"Мб.", "MB.", ""}, {"Гб.", "GB.", ""}};
 
 bool ContainsAUnit(std::string_view text) {
     for (const UnitSpelling& unit : kUnitSpellings) {
-        if (text.find(unit.russian) != std::string_view::npos || text.find(unit.latin) != std::string_view::npos) {
-            return true;
+        for (const std::string_view spelling : {unit.russian, unit.latin, unit.iec}) {
+            if (!spelling.empty() && text.find(spelling) != std::string_view::npos) return true;
         }
     }
     return false;
 }
 
-// The preset's text with its unit in Latin letters: "10Мб." is "10MB.".
-std::string LatinForm(std::string_view preset) {
+// The preset's text with its unit spelt otherwise: "10Мб." is "10MB.", "640Кб." is "640KiB.";
+// nothing where the unit has no such spelling.
+std::optional<std::string> OtherForm(std::string_view preset, std::string_view UnitSpelling::*spelling) {
     std::string text(preset);
     for (const UnitSpelling& unit : kUnitSpellings) {
         if (const std::size_t at = text.find(unit.russian); at != std::string::npos) {
-            text.replace(at, unit.russian.size(), unit.latin);
+            if ((unit.*spelling).empty()) return std::nullopt;
+            text.replace(at, unit.russian.size(), unit.*spelling);
         }
     }
     return text;
+}
+
+bool IsPreset(std::string_view text, std::string_view preset) {
+    return text == preset || text == OtherForm(preset, &UnitSpelling::latin) ||
+           text == OtherForm(preset, &UnitSpelling::iec);
 }
 
 struct Multiplier {
@@ -90,7 +99,7 @@ std::int64_t ResolvePartSize(std::string_view text) {
     if (!text.empty() && !ContainsAUnit(text)) typedKilobytes = StrToInt(text);
     std::int64_t size = typedKilobytes * kBytesPerKilobyte;
     for (const PartSizePreset& preset : kPartSizePresets) {
-        if (text == preset.text || text == LatinForm(preset.text)) size = preset.bytes;
+        if (IsPreset(text, preset.text)) size = preset.bytes;
     }
     return size;
 }

@@ -18,8 +18,9 @@ struct PartSizePreset {
 };
 
 // The presets in the order the box lists them; only the first is in binary kilobytes. The box
-// shows them translated; the English forms, whose units are spelt in Latin letters ("10MB."),
-// are accepted in every language, as the Russian ones are.
+// shows them translated; the English forms, whose units are spelt in Latin letters ("10MB.",
+// and for the first "640KiB." or "640KB."), are accepted in every language, as the Russian
+// ones are.
 inline constexpr std::array<PartSizePreset, 11> kPartSizePresets{{
     {N_("640Кб."), 655360},
     {N_("1.4Мб."), 1400000},

@@ -2,6 +2,7 @@
 #include "text/SizeTexts.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "base/Errors.h"
@@ -30,10 +31,26 @@ std::string TwoDigits(std::uint64_t value) {
     return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-// The unit's word is the catalog's; the number stays as the rule makes it.
-std::string SizeText(double value, const char* unit, std::string_view decimalSeparator) {
-    return NumberText(value, decimalSeparator) + " " + _(unit);
+// The value in hundredths as NumberText shows it: rounded to ten-thousandths, then to
+// hundredths, each time half to even.
+std::int64_t ShownHundredths(double value) {
+    const std::int64_t amount = FixedPointAmount(value);
+    const std::uint64_t magnitude =
+        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    std::uint64_t hundredths = magnitude / 100;
+    const std::uint64_t rest = magnitude % 100;
+    if (rest > 50 || (rest == 50 && hundredths % 2 != 0)) ++hundredths;
+    const auto shown = static_cast<std::int64_t>(hundredths);
+    return amount < 0 ? -shown : shown;
 }
+
+std::string SizeText(double value, const char* unit, std::string_view decimalSeparator) {
+    return NumberText(value, decimalSeparator) + " " + unit;
+}
+
+// English sizes are in IEC's units: the Russian ones step by 1000 over a kilobyte of 1024
+// bytes, which no English reader would take "MB" to mean.
+constexpr const char* kIecUnits[] = {"KiB", "MiB", "GiB", "TiB"};
 
 }  // namespace
 
@@ -73,35 +90,44 @@ std::int64_t FixedPointAmount(double value) {
 }
 
 std::string NumberText(double value, std::string_view decimalSeparator) {
-    const std::int64_t amount = FixedPointAmount(value);
+    const std::int64_t hundredths = ShownHundredths(value);
     const std::uint64_t magnitude =
-        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-    std::uint64_t hundredths = magnitude / 100;
-    const std::uint64_t rest = magnitude % 100;
-    if (rest > 50 || (rest == 50 && hundredths % 2 != 0)) ++hundredths;
-
-    std::string text = std::to_string(hundredths / 100);
+        hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
+    std::string text = std::to_string(magnitude / 100);
     text += decimalSeparator;
-    text += TwoDigits(hundredths % 100);
-    if (amount < 0 && hundredths != 0) text.insert(0, "-");
+    text += TwoDigits(magnitude % 100);
+    if (hundredths < 0) text.insert(0, "-");
     return text;
 }
 
+std::string IecSizeText(std::int64_t byteCount, std::string_view decimalSeparator) {
+    double value = KilobyteValue(byteCount);
+    std::size_t unit = 0;
+    // Each step divides by a power of two, so the value stays exact.
+    while (unit + 1 < std::size(kIecUnits) && ShownHundredths(value) >= 1024 * 100) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return SizeText(value, kIecUnits[unit], decimalSeparator);
+}
+
 std::string TwoUnitSizeText(std::int64_t byteCount, std::string_view decimalSeparator) {
+    if (TranslationOn()) return IecSizeText(byteCount, decimalSeparator);
     const double kilobytes = KilobyteValue(byteCount);
     if (kilobytes > kKilobytesPerMegabyte) {
-        return SizeText(kilobytes / kKilobytesPerMegabyte, N_("Мб"), decimalSeparator);
+        return SizeText(kilobytes / kKilobytesPerMegabyte, "Мб", decimalSeparator);
     }
-    return SizeText(kilobytes, N_("Кб"), decimalSeparator);
+    return SizeText(kilobytes, "Кб", decimalSeparator);
 }
 
 std::string ThreeUnitSizeText(std::int64_t byteCount, std::string_view decimalSeparator) {
+    if (TranslationOn()) return IecSizeText(byteCount, decimalSeparator);
     const double kilobytes = KilobyteValue(byteCount);
-    if (kilobytes <= kKilobytesPerMegabyte) return SizeText(kilobytes, N_("Кб"), decimalSeparator);
+    if (kilobytes <= kKilobytesPerMegabyte) return SizeText(kilobytes, "Кб", decimalSeparator);
     if (kilobytes < kKilobytesPerGigabyte) {
-        return SizeText(kilobytes / kKilobytesPerMegabyte, N_("Мб"), decimalSeparator);
+        return SizeText(kilobytes / kKilobytesPerMegabyte, "Мб", decimalSeparator);
     }
-    return SizeText(kilobytes / kKilobytesPerGigabyte, N_("Гб"), decimalSeparator);
+    return SizeText(kilobytes / kKilobytesPerGigabyte, "Гб", decimalSeparator);
 }
 
 }  // namespace skarvel

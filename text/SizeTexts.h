@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Sizes as the window shows them: a number with two decimals and a unit. The units step by
-// 1000 over a kilobyte of 1024 bytes, so "1 Мб" here is 1000 × 1024 bytes.
+// Sizes as the window shows them: a number with two decimals and a unit. In the texts as
+// written the units step by 1000 over a kilobyte of 1024 bytes, so "1 Мб" here is
+// 1000 × 1024 bytes; in English they are IEC's (KiB, MiB, GiB, TiB), each 1024 of the one
+// below.
 
 #include <cstdint>
 #include <string>
@@ -21,10 +23,15 @@ std::int64_t FixedPointAmount(double value);
 // rounds to zero hundredths. Rounds twice: to ten-thousandths, then to hundredths.
 std::string NumberText(double value, std::string_view decimalSeparator);
 
-// "… Кб" up to 1000 kilobytes, "… Мб" above.
+// The English rule: the smallest unit from KiB on in which the size shows below 1024.00, so
+// that 35,000,000 bytes are "33.38 MiB" and 2 GiB is "2.00 GiB".
+std::string IecSizeText(std::int64_t byteCount, std::string_view decimalSeparator);
+
+// "… Кб" up to 1000 kilobytes, "… Мб" above; IecSizeText in English.
 std::string TwoUnitSizeText(std::int64_t byteCount, std::string_view decimalSeparator);
 
-// "… Кб" up to 1000 kilobytes, "… Мб" below a million, "… Гб" from a million on.
+// "… Кб" up to 1000 kilobytes, "… Мб" below a million, "… Гб" from a million on; IecSizeText
+// in English.
 std::string ThreeUnitSizeText(std::int64_t byteCount, std::string_view decimalSeparator);
 
 }  // namespace skarvel

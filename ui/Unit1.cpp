@@ -52,13 +52,13 @@ public:
     BusyState(TForm1& form, const QString& caption) : form_(form), focused_(form.focusWidget()) {
         form_.EnterBusyState(caption);
         form_.commandRunning_ = true;
-        form_.commandTime_.start();
+        form_.commandTime_.Start();
         form_.taskbar_->Follow(form_.ProgressBar1);
     }
     ~BusyState() {
         if (!busy_) return;
         // Ended by an error, which the default handler shows next.
-        form_.errorEndsUnseenCommand_ = gui::EndsUnseen(form_.commandTime_.elapsed(), form_.isActiveWindow());
+        form_.errorEndsUnseenCommand_ = gui::EndsUnseen(form_.commandTime_.ElapsedMs(), form_.isActiveWindow());
         Leave();
         form_.ProgressBar1->SetPosition(0);
         form_.Label5->clear();
@@ -105,6 +105,12 @@ TForm1::TForm1(std::string firstArgument)
 }
 
 TForm1::~TForm1() = default;
+
+// An answer to the prompt is the user's, as one to a question is (Confirm).
+void TForm1::SetForm2(TForm2* form2) {
+    form2_ = form2;
+    connect(form2_, &QDialog::finished, this, [this] { commandTime_.UserAnswered(); });
+}
 
 void TForm1::EnterBusyState(const QString& caption) {
     gui::SetScreenCursor(gui::ScreenCursor::AppStart);
@@ -220,16 +226,17 @@ bool TForm1::ChooseTargetFolder() {
     return true;
 }
 
-// A declined or stopped command was the user's own choice: no box tells of it. The command's
-// notes go below its text.
+// A declined or stopped command was the user's own choice: no box tells of it, nor of any
+// command while the program ends now. The command's notes go below its text.
 void TForm1::ShowReport(const Report& report, const KeptNotes& notes) {
     if (report.kind == ReportKind::Declined || report.kind == ReportKind::Stopped) return;
+    if (Application().EndingNow()) return;
     const gui::MessageIcon icon =
         report.kind == ReportKind::Warning ? gui::MessageIcon::Warning : gui::MessageIcon::Information;
     const QString text = QString::fromStdString(notes.Below(report.text));
     // A long command's end is also told on the desktop when the user is elsewhere; so is
     // its error (BusyState).
-    if (gui::EndsUnseen(commandTime_.elapsed(), isActiveWindow())) gui::NotifyDesktop(text);
+    if (gui::EndsUnseen(commandTime_.ElapsedMs(), isActiveWindow())) gui::NotifyDesktop(text);
     gui::ShowMessageBox(this, text, icon);
 }
 
@@ -273,9 +280,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // The program ends when control is back in the message loop, after a running command;
     // asked to, the command stops first and removes what it wrote.
     event->ignore();
-    if (commandRunning_ && !Application().Terminated() &&
-        gui::AskYesNo(this, QString::fromUtf8(_("Прервать операцию?")))) {
-        Application().RequestStop();
+    if (commandRunning_ && !Application().Terminated()) {
+        const bool stop = gui::AskYesNo(this, QString::fromUtf8(_("Прервать операцию?")));
+        commandTime_.UserAnswered();
+        if (stop) Application().RequestStop();
     }
     Application().Terminate();
 }

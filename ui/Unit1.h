@@ -4,7 +4,6 @@
 // bar and the two commands. Its handlers are in Unit1.cpp, its controls and where they lie in
 // Unit1Layout.cpp, and the window as the join sees it in Unit1FrontEnd.cpp.
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "base/Translation.h"
+#include "gui/DesktopNotification.h"
 #include "join/JoinFrontEnd.h"
 
 class QCheckBox;
@@ -54,7 +54,7 @@ public:
     ~TForm1() override;
 
     // The next-disk prompt, created after this window.
-    void SetForm2(TForm2* form2) { form2_ = form2; }
+    void SetForm2(TForm2* form2);
 
     // Takes the file as the one chosen, however it was picked (the dialog, the command line, a
     // drop): the file field and its size, and for a first part the extension box with the
@@ -151,7 +151,7 @@ private:
     QString setExtensionShown_;
     bool shownBefore_ = false;
     bool commandRunning_ = false;
-    QElapsedTimer commandTime_;
+    gui::UnattendedTime commandTime_;
     bool errorEndsUnseenCommand_ = false;
     // The progress bar's fill on the program's task manager entry while a command runs.
     gui::TaskbarProgress* taskbar_ = nullptr;

@@ -26,7 +26,9 @@ NextDiskPrompt& TForm1::Prompt() { return *form2_; }
 int TForm1::PartTotal() const { return SpinEdit1->Value(); }
 
 bool TForm1::Confirm(const std::string& question) {
-    return gui::AskYesNo(this, QString::fromStdString(question));
+    const bool yes = gui::AskYesNo(this, QString::fromStdString(question));
+    commandTime_.UserAnswered();
+    return yes;
 }
 
 void TForm1::Refresh(const std::string& joinedPath) {

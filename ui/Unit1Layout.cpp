@@ -15,7 +15,6 @@
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
 #include "gui/TSpinEdit.h"
-#include "gui/WindowLook.h"
 #include "set/JoinedName.h"
 #include "split/PartSize.h"
 
@@ -23,28 +22,28 @@ namespace skarvel::ui {
 namespace {
 
 constexpr int kClientWidth = 472;
-// Taken for the title bar and border while the window system has not told its own.
-constexpr int kAssumedFrameHeight = 34;
 
 const QStringList kExtensions = {"avi", "wmv", "mpeg", "mp3", "wma", "wav",
                                  "exe", "txt", "doc", "rar", "zip", "pdf"};
 
 // What moves when the second options row is shown: the panel grows by the row's height, the
-// controls below it move down by as much, and so does the window's outer edge.
+// controls below it move down by as much, and so does the window's lower edge. The heights are
+// the window's inside, whatever frame the window manager puts round it, so that the same
+// options always give the same window.
 struct OptionsLayout {
-    int panelHeight;  // GroupBox2
-    int exitTop;      // Button4
-    int barTop;       // ProgressBar1, and Label5 beside it
-    int outerHeight;  // the window's, title bar and border included
+    int panelHeight;   // GroupBox2
+    int exitTop;       // Button4
+    int barTop;        // ProgressBar1, and Label5 beside it
+    int clientHeight;  // the window's, without title bar and border
 };
 
-constexpr OptionsLayout kCollapsed{.panelHeight = 108, .exitTop = 161, .barTop = 207, .outerHeight = 270};
+constexpr OptionsLayout kCollapsed{.panelHeight = 108, .exitTop = 161, .barTop = 207, .clientHeight = 236};
 constexpr int kSecondRowHeight = 29;
 
 constexpr OptionsLayout LayoutFor(bool secondRowShown) {
     const int extra = secondRowShown ? kSecondRowHeight : 0;
     return {kCollapsed.panelHeight + extra, kCollapsed.exitTop + extra, kCollapsed.barTop + extra,
-            kCollapsed.outerHeight + extra};
+            kCollapsed.clientHeight + extra};
 }
 
 template <typename Control>
@@ -71,7 +70,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 }  // namespace
 
 void TForm1::CreateControls() {
-    setFixedSize(kClientWidth, kCollapsed.outerHeight - kAssumedFrameHeight);
+    setFixedSize(kClientWidth, kCollapsed.clientHeight);
     Button1 = NewButton(this, "Button1", QString::fromUtf8(_("Разрезать")), {382, 17, 75, 25});
     Button1->setEnabled(false);
     Button2 = NewButton(this, "Button2", QString::fromUtf8(_("Соеденить")), {382, 48, 75, 25});
@@ -146,7 +145,7 @@ void TForm1::PlaceSecondOptionsRow(bool shown) {
     const OptionsLayout layout = LayoutFor(shown);
     ShowSecondOptionsRow(shown);
     GroupBox2->resize(GroupBox2->width(), layout.panelHeight);
-    gui::SetOuterHeight(*this, layout.outerHeight, kAssumedFrameHeight);
+    setFixedSize(width(), layout.clientHeight);
     ProgressBar1->move(ProgressBar1->x(), layout.barTop);
     Button4->move(Button4->x(), layout.exitTop);
     Label5->move(Label5->x(), layout.barTop);

@@ -15,7 +15,8 @@ using testing::ProgramResult;
 using testing::ReadFile;
 using testing::WriteFile;
 
-constexpr const char* kTryHelp = "Try 'skarvel-cli --help' for more information.\n";
+// The texts as written, as the tests run them (C.UTF-8); CliLanguageTest has them in English.
+constexpr const char* kTryHelp = "Подробнее: «skarvel-cli --help».\n";
 
 struct UsageRow {
     const char* name;
@@ -39,22 +40,22 @@ TEST_P(WrongCallTest, SaysWhatIsWrongInOneLineAndExitsSixtyFour) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, WrongCallTest,
     ::testing::Values(
-        UsageRow{"NoCommand", {}, "missing command"},
-        UsageRow{"UnknownCommand", {"cut", "a"}, "unknown command 'cut'"},
-        UsageRow{"UnknownProgramOption", {"--fast"}, "unrecognized option '--fast'"},
-        UsageRow{"SplitWithoutFile", {"split"}, "missing operand"},
-        UsageRow{"SplitExtraOperand", {"split", "a", "b", "c"}, "extra operand 'c'"},
-        UsageRow{"UnknownLongOption", {"split", "--fast", "a"}, "unrecognized option '--fast'"},
-        UsageRow{"UnknownShortOption", {"join", "-x", "a.001"}, "invalid option -- 'x'"},
-        UsageRow{"PartsWithoutCount", {"split", "a", "-n"}, "option requires an argument -- 'n'"},
-        UsageRow{"PartsAndSize", {"split", "-n", "3", "a", "10M"}, "SIZE and --parts cannot be given together"},
-        UsageRow{"NoManifestIsForSplit", {"join", "--no-manifest", "a.001"}, "unrecognized option '--no-manifest'"},
-        UsageRow{"ToWithoutFolder", {"join", "a.001", "--to"}, "option '--to' requires an argument"},
-        UsageRow{"ToTwice", {"join", "a.001", "--to", "x", "--to=y"}, "option '--to' given more than once"},
-        UsageRow{"ToEmpty", {"join", "--to=", "a.001"}, "option '--to' needs a folder"},
-        UsageRow{"JoinExtraOperand", {"join", "a.001", "avi", "extra"}, "extra operand 'extra'"},
-        UsageRow{"ForceIsNotForVerify", {"verify", "-f", "a.001"}, "invalid option -- 'f'"},
-        UsageRow{"VerifyExtraOperand", {"verify", "a.001", "b.001"}, "extra operand 'b.001'"}),
+        UsageRow{"NoCommand", {}, "не указана команда"},
+        UsageRow{"UnknownCommand", {"cut", "a"}, "неизвестная команда «cut»"},
+        UsageRow{"UnknownProgramOption", {"--fast"}, "неизвестный параметр «--fast»"},
+        UsageRow{"SplitWithoutFile", {"split"}, "не хватает операнда"},
+        UsageRow{"SplitExtraOperand", {"split", "a", "b", "c"}, "лишний операнд «c»"},
+        UsageRow{"UnknownLongOption", {"split", "--fast", "a"}, "неизвестный параметр «--fast»"},
+        UsageRow{"UnknownShortOption", {"join", "-x", "a.001"}, "неверный параметр -- «x»"},
+        UsageRow{"PartsWithoutCount", {"split", "a", "-n"}, "параметру нужно значение -- «n»"},
+        UsageRow{"PartsAndSize", {"split", "-n", "3", "a", "10M"}, "SIZE и --parts нельзя указывать вместе"},
+        UsageRow{"NoManifestIsForSplit", {"join", "--no-manifest", "a.001"}, "неизвестный параметр «--no-manifest»"},
+        UsageRow{"ToWithoutFolder", {"join", "a.001", "--to"}, "параметру «--to» нужно значение"},
+        UsageRow{"ToTwice", {"join", "a.001", "--to", "x", "--to=y"}, "параметр «--to» указан больше одного раза"},
+        UsageRow{"ToEmpty", {"join", "--to=", "a.001"}, "параметру «--to» нужна папка"},
+        UsageRow{"JoinExtraOperand", {"join", "a.001", "avi", "extra"}, "лишний операнд «extra»"},
+        UsageRow{"ForceIsNotForVerify", {"verify", "-f", "a.001"}, "неверный параметр -- «f»"},
+        UsageRow{"VerifyExtraOperand", {"verify", "a.001", "b.001"}, "лишний операнд «b.001»"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CliCommandLineTest : public testing::CliFixture {};

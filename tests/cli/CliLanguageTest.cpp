@@ -38,7 +38,7 @@ TEST_P(CliLanguageTest, TheCompletionAndAWarning) {
     const ProgramResult refused = Cli({"split", "-f", "movie.avi", "0"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, Expected("skarvel-cli: Размер частей файла указан неверно!\n",
-                                    "skarvel-cli: The part size given is not valid!\n"));
+                                    "skarvel-cli: Invalid part size!\n"));
 }
 
 TEST_P(CliLanguageTest, ANoteBesideTheOutcome) {
@@ -49,7 +49,7 @@ TEST_P(CliLanguageTest, ANoteBesideTheOutcome) {
     const ProgramResult result = Cli({"join", "movie.001", "avi"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, Expected("skarvel-cli: Части после конца набора не соединены: movie.002\n",
-                                   "skarvel-cli: Parts after the end of the set not joined: movie.002\n"));
+                                   "skarvel-cli: Parts past the end of the set were not joined: movie.002\n"));
     EXPECT_EQ(result.out, Expected("Операция по соединению файлов выполнена! Собранный файл: movie.avi\n",
                                    "The parts have been joined! Joined file: movie.avi\n"));
 }
@@ -62,17 +62,21 @@ TEST_P(CliLanguageTest, ARefusedQuestion) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, Expected("skarvel-cli: Файл контрольной суммы a.crc не прочитан (неверное содержимое). "
                                    "Соединить без проверки? (соединить без проверки: --no-check)\n",
-                                   "skarvel-cli: Checksum file a.crc not read (wrong contents). Join without a check? "
-                                   "(to join without a check: --no-check)\n"));
+                                   "skarvel-cli: Could not read the checksum file a.crc (invalid contents). Join without "
+                                   "checking? (use --no-check to join without checking)\n"));
 }
 
 TEST_P(CliLanguageTest, Help) {
     const ProgramResult result = Cli({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.starts_with(Expected("Использование:\n", "Usage:\n"))) << result.out;
-    EXPECT_NE(result.out.find(Expected("по умолчанию 10Мб.", "10MB. by default")), std::string::npos) << result.out;
-    // The usage errors are coreutils' words in every language.
-    EXPECT_EQ(Cli({"split"}).err, "skarvel-cli: missing operand\nTry 'skarvel-cli --help' for more information.\n");
+    EXPECT_NE(result.out.find(Expected("по умолчанию 10Мб.", "default is 10MB.")), std::string::npos) << result.out;
+    // A wrong call too: in English in coreutils' words, else as written.
+    EXPECT_EQ(Cli({"split"}).err, Expected("skarvel-cli: не хватает операнда\nПодробнее: «skarvel-cli --help».\n",
+                                           "skarvel-cli: missing operand\nTry 'skarvel-cli --help' for more information.\n"));
+    EXPECT_EQ(Cli({"join", "--fast", "a.001"}).err,
+              Expected("skarvel-cli: неизвестный параметр «--fast»\nПодробнее: «skarvel-cli --help».\n",
+                       "skarvel-cli: unrecognized option '--fast'\nTry 'skarvel-cli --help' for more information.\n"));
 }
 
 // A script's size works whatever the language it runs in.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // skarvel-cli on a terminal: the replace question waits for the user's answer, as cp -i's
-// does. The program runs with a pseudo-terminal as standard input and standard error.
+// does, and the join's status line moves inside a part. The program runs with a
+// pseudo-terminal as standard input and standard error.
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,16 @@ TEST_F(CliTerminalJoinTest, AThirdCatalogAsksInItsLanguageAndTakesItsYes) {
         EXPECT_EQ(run.exitCode, answer.replaced ? 0 : 1);
         EXPECT_EQ(ReadFile(folder / "a.avi"), answer.replaced ? "part" : "old");
     }
+}
+
+// One part of several MiB is several transfers: the line tells how far the part has come
+// from the first of them on, before the part is whole.
+TEST_F(CliTerminalJoinTest, TheStatusLineMovesInsideAPart) {
+    testing::WriteSparseFile(folder / "disk.001", 8 << 20);
+    const TerminalRun run = RunOnTerminal(CommandLine({"join", "disk.001", "iso"}), folder.Path(), "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.terminal.find("\r\x1b[KСборка: частей 0, 0.00 Кб; следующая часть: "), std::string::npos)
+        << ::testing::PrintToString(run.terminal);
 }
 
 TEST_F(CliTerminalJoinTest, ASignalDuringTheQuestionStopsTheCommand) {

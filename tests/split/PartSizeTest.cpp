@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeRow{"Negative", "-5", -5120},
                       SizeRow{"Hexadecimal", "$10", 16384},
                       // The English forms, in every language.
-                      SizeRow{"EnglishBinaryPreset", "640KB.", 655360},
+                      SizeRow{"EnglishBinaryPreset", "640KiB.", 655360},
+                      SizeRow{"EnglishBinaryPresetAsItWas", "640KB.", 655360},
+                      SizeRow{"IecNameForAnotherPreset", "1.4KiB.", 0},
                       SizeRow{"EnglishFloppy", "1.4MB.", 1400000},
                       SizeRow{"EnglishDefault", "10MB.", 10000000},
                       SizeRow{"EnglishCd700", "700MB.", 700000000},

@@ -22,6 +22,7 @@ void RecordingResponder::AnswerMessageBox(const gui::ShownMessageBox& box) {
 
 bool RecordingResponder::AnswerQuestion(const gui::ShownMessageBox& box) {
     questions.push_back(box);
+    if (whileQuestionShown) whileQuestionShown(box);
     if (questionAnswers.empty()) return false;
     const bool answer = questionAnswers.front();
     questionAnswers.erase(questionAnswers.begin());

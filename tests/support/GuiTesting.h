@@ -40,8 +40,10 @@ public:
     std::vector<QString> folderStarts;
     QStringList fileAnswers;
     std::vector<QString> filePresets;
-    // Runs while a box is "shown", as a person would look at the window behind it.
+    // Runs while a box or a question is "shown", as a person would look at the window behind
+    // it, or take a while to answer.
     std::function<void(const gui::ShownMessageBox&)> whileBoxShown;
+    std::function<void(const gui::ShownMessageBox&)> whileQuestionShown;
 
     void AnswerMessageBox(const gui::ShownMessageBox& box) override;
     bool AnswerQuestion(const gui::ShownMessageBox& box) override;

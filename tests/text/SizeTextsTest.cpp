@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/Errors.h"
+#include "base/Translation.h"
 
 namespace skarvel {
 namespace {
@@ -55,6 +56,45 @@ INSTANTIATE_TEST_SUITE_P(
         SizeRow{"JustAboveThousandKilobytes", 1000 * 1024 + 1, "1,00 Мб", "1,00 Мб"},
         SizeRow{"LargestConvertible", 922337203685477LL, "900719925,47 Мб", "900719,93 Гб"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct IecRow {
+    const char* name;
+    std::int64_t bytes;
+    const char* text;
+};
+
+void PrintTo(const IecRow& row, std::ostream* out) { *out << row.name; }
+
+class IecSizeTextTest : public ::testing::TestWithParam<IecRow> {};
+
+TEST_P(IecSizeTextTest, EachUnitIs1024OfTheOneBelow) { EXPECT_EQ(IecSizeText(GetParam().bytes, "."), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IecSizeTextTest,
+    ::testing::Values(IecRow{"Empty", 0, "0.00 KiB"}, IecRow{"TwentyThreeBytes", 23, "0.02 KiB"},
+                      IecRow{"SmallestPreset", 655360, "640.00 KiB"},
+                      IecRow{"ThousandKibibytesStayKibibytes", 1000 * 1024, "1000.00 KiB"},
+                      // 1023.999 KiB would show as 1024.00 KiB: it is 1.00 MiB.
+                      IecRow{"ALastByteShortOfAMebibyte", 1048575, "1.00 MiB"},
+                      IecRow{"TenMillion", 10000000, "9.54 MiB"}, IecRow{"ThirtyFiveMillion", 35000000, "33.38 MiB"},
+                      IecRow{"TwoGibibytes", 2147483648LL, "2.00 GiB"},
+                      IecRow{"LargestPreset", 4697952000LL, "4.38 GiB"},
+                      IecRow{"OneTebibyte", 1099511627776LL, "1.00 TiB"},
+                      IecRow{"LargestConvertible", 922337203685477LL, "838.86 TiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The window's and the command line's size texts take the English rule once the texts are
+// translated, and keep theirs, byte for byte, while they are shown as written.
+TEST(SizeText, EnglishTakesTheIecRule) {
+    TranslationOn() = true;
+    const std::string two = TwoUnitSizeText(35000000, ".");
+    const std::string three = ThreeUnitSizeText(2147483648LL, ".");
+    TranslationOn() = false;
+    EXPECT_EQ(two, "33.38 MiB");
+    EXPECT_EQ(three, "2.00 GiB");
+    EXPECT_EQ(TwoUnitSizeText(35000000, "."), "34.18 Мб");
+    EXPECT_EQ(ThreeUnitSizeText(2147483648LL, "."), "2.10 Гб");
+}
 
 TEST(SizeText, AboveTheFixedPointLimitIsAConversionError) {
     try {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tells the desktop over the session bus, as dbus-monitor sees it: the
 // progress on the task manager's entry, cleared when a command ends, and the notification
-// of a long command's end. These run under dbus-run-session and skip without a session bus.
+// of a long command's end. These skip without a session bus; scripts/test.sh runs every test
+// under a bus of its own, and ctest has an entry that runs them under one too.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProgressBar>
+#include <QTest>
 #include <QThread>
 
 #include <cstdlib>
@@ -27,12 +29,14 @@ namespace {
 using testing::Controls;
 
 // dbus-monitor on the session bus, its output in a file; Messages() waits until a marker
-// sent after everything else has come through, so nothing sent before it is missing.
+// sent after everything else has come through, so nothing sent before it is missing. It
+// sees only what this test program sends: other tests may share the bus meanwhile.
 class BusMonitor {
 public:
     BusMonitor()
         : output_(folder_ / "monitor"),
-          monitor_({"dbus-monitor", "--session"}, folder_.Path().string(), output_) {
+          monitor_({"dbus-monitor", "--session", "sender='" + QDBusConnection::sessionBus().baseService().toStdString() + "'"},
+                   folder_.Path().string(), output_) {
         // The monitor is ready once it sees what we send.
         Mark("Ready");
     }
@@ -155,6 +159,54 @@ TEST_P(DesktopBusCommandTest, ASplitShowsItsProgressOnTheEntryAndClearsItWhenItE
 INSTANTIATE_TEST_SUITE_P(Ends, DesktopBusCommandTest,
                          ::testing::Values(CommandEndRow{"Done", false}, CommandEndRow{"Failed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct UnseenEndRow {
+    const char* name;
+    qint64 answerTakesMs;  // the time the replace question waits for its answer
+    qint64 eachReadingMs;  // the time that passes each time the command's clock is read
+    bool notified;
+};
+
+void PrintTo(const UnseenEndRow& row, std::ostream* out) { *out << row.name; }
+
+class DesktopBusUnseenEndTest : public DesktopBusTest, public ::testing::WithParamInterface<UnseenEndRow> {};
+
+// The user is at the window, a question's box takes its place as the active window and waits
+// for the answer, and the command fails right after it: its box is in front of the user, who
+// has just answered, so no notification goes out however long the question waited. One that
+// runs long after the answer and ends while the window is not the active one is notified.
+TEST_P(DesktopBusUnseenEndTest, OnlyTheTimeAfterTheLastAnswerCounts) {
+    qint64 now = 0;
+    const gui::ScopedCommandClock clock([&] { return now += GetParam().eachReadingMs; });
+    testing::WriteSparseFile(folder / "movie.avi", 4 * 655360);
+    testing::WriteFile(folder / "movie.001", "a part of an earlier split");
+    TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Controls(form).ComboBox1->setEditText(QStringLiteral("640Кб."));
+    responder.questionAnswers = {true};
+    responder.whileQuestionShown = [&](const gui::ShownMessageBox&) {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        now += GetParam().answerTakesMs;
+    };
+    testing::FaultySystemCalls calls;
+    calls.diskSpace = 655360 + 1000;
+    ScopedSystemCalls scope(calls);
+    BusMonitor monitor;
+    Controls(form).Button1->click();
+    ASSERT_EQ(responder.questions.size(), 1u);
+    ASSERT_EQ(responder.boxes.size(), 1u);
+    EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Stop);
+    EXPECT_EQ(monitor.Messages("Notify").size(), GetParam().notified ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DesktopBusUnseenEndTest,
+    ::testing::Values(UnseenEndRow{"ASlowAnswerThenAnError", 11000, 0, false},
+                      UnseenEndRow{"LongAfterTheAnswerWhileTheWindowIsNotActive", 0, 11000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopBusTest, TheNotificationCarriesTheProgramsIconAndTheBoxsText) {
     BusMonitor monitor;

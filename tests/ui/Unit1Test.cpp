@@ -173,7 +173,10 @@ TEST_F(Unit1Test, EnterPressesTheFocusedButton) {
 
 TEST_F(Unit1Test, TheOptionsPanelGrowsAndShrinksByTwentyNinePixels) {
     TForm1& form = Start();
+    const int atStart = form.height();
     Controls(form).CheckBox1->setChecked(true);
+    // The same options give the same window, whatever frame the platform draws round it.
+    EXPECT_EQ(form.height(), atStart + 29);
     const int expanded = form.height();
     EXPECT_EQ(Controls(form).GroupBox2->height(), 137);
     EXPECT_EQ(Controls(form).ProgressBar1->y(), 236);
@@ -183,6 +186,7 @@ TEST_F(Unit1Test, TheOptionsPanelGrowsAndShrinksByTwentyNinePixels) {
 
     Controls(form).CheckBox1->setChecked(false);
     EXPECT_EQ(expanded - form.height(), 29);
+    EXPECT_EQ(form.height(), atStart);
     EXPECT_FALSE(Controls(form).CheckBox2->isChecked());
     EXPECT_EQ(Controls(form).GroupBox2->height(), 108);
     EXPECT_EQ(Controls(form).ProgressBar1->y(), 207);

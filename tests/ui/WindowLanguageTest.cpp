@@ -46,21 +46,21 @@ TEST_P(WindowLanguageTest, CaptionsAndHints) {
         {controls.Button1->text(), {"Разрезать", "Split"}},
         {controls.Button2->text(), {"Соеденить", "Join"}},
         {controls.Button4->text(), {"Выход", "Exit"}},
-        {controls.GroupBox1->title(), {"Выберите файл", "Choose a file"}},
-        {gui::HintOf(controls.Button3), {"Выбор файла", "Choose a file"}},
+        {controls.GroupBox1->title(), {"Выберите файл", "Select a file"}},
+        {gui::HintOf(controls.Button3), {"Выбор файла", "Browse for a file"}},
         {controls.GroupBox2->title(), {"Опции", "Options"}},
         {controls.Label1->text(), {"Размер части файла:", "Part size:"}},
-        {controls.Label2->text(), {"или укажите свой в Кб.", "or give your own in KB."}},
-        {controls.Label3->text(), {"Расширение собираемого файла:", "Extension of the joined file:"}},
+        {controls.Label2->text(), {"или укажите свой в Кб.", "or enter your own in KiB"}},
+        {controls.Label3->text(), {"Расширение собираемого файла:", "Joined file extension:"}},
         {controls.CheckBox1->text(),
-         {"Сохранять собранный файл в отдельной выбранной папке", "Save the joined file in a separate chosen folder"}},
-        {controls.CheckBox2->text(), {"Части файла на разных дисках", "Parts of the file on different disks"}},
+         {"Сохранять собранный файл в отдельной выбранной папке", "Save the joined file to a folder I choose"}},
+        {controls.CheckBox2->text(), {"Части файла на разных дисках", "The parts are on different disks"}},
         {controls.Label4->text(), {"Кол-во част.:", "Parts:"}},
         {controls.ComboBox1->currentText(), {"10Мб.", "10MB."}},
-        {controls.ComboBox1->itemText(0), {"640Кб.", "640KB."}},
+        {controls.ComboBox1->itemText(0), {"640Кб.", "640KiB."}},
         {controls.ComboBox1->itemText(10), {"4.7Гб.", "4.7GB."}},
-        {form2->windowTitle(), {"Следующий диск - сборка файла", "Next disk - joining the file"}},
-        {Child<QGroupBox>(*form2, "GroupBox1")->title(), {"Место размещения файла", "Where the file is"}},
+        {form2->windowTitle(), {"Следующий диск - сборка файла", "Next disk - Joining the parts"}},
+        {Child<QGroupBox>(*form2, "GroupBox1")->title(), {"Место размещения файла", "File location"}},
         {Child<QPushButton>(*form2, "Button1")->text(), {"Отмена", "Cancel"}},
         {Child<QPushButton>(*form2, "Button2")->text(), {"Продолжить", "Continue"}},
     };
@@ -85,11 +85,16 @@ TEST_P(WindowLanguageTest, CaptionsFitTheirPlaces) {
     }
 }
 
-// The size caption keeps its numbers and its locale's separator; only the unit is English.
+// The size caption keeps its locale's separator; English sizes are in IEC's units, 35,000,000
+// bytes are 33.38 MiB, where the Russian text divides by 1000 × 1024.
 TEST_P(WindowLanguageTest, TheChosenFilesSizeCaption) {
-    testing::WriteSparseFile(folder / "movie.avi", 25000000);
+    testing::WriteSparseFile(folder / "movie.avi", 35000000);
     TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
-    EXPECT_EQ(Controls(form).GroupBox1->title(), Expected({"Выбраный файл: (24,41 Мб)", "Chosen file: (24,41 MB)"}));
+    EXPECT_EQ(Controls(form).GroupBox1->title(), Expected({"Выбраный файл: (34,18 Мб)", "Selected file (33,38 MiB)"}));
+    testing::WriteSparseFile(folder / "disk.iso", 2147483648LL);
+    responder.fileAnswers = {QString::fromStdString(folder / "disk.iso")};
+    Controls(form).Button3->click();
+    EXPECT_EQ(Controls(form).GroupBox1->title(), Expected({"Выбраный файл: (2097,15 Мб)", "Selected file (2,00 GiB)"}));
 }
 
 // One box of each kind: the completion, a warning, a question and the default handler's.
@@ -107,14 +112,14 @@ TEST_P(WindowLanguageTest, Boxes) {
 
     const QStringList expectedBoxes{
         Expected({"Операция по разрезки файлов завершена!", "The file has been split!"}),
-        Expected({"Размер частей файла указан неверно!", "The part size given is not valid!"}),
+        Expected({"Размер частей файла указан неверно!", "Invalid part size!"}),
         // The platform's own text is English in every language.
         QString::fromStdString("Cannot open file \"" + (folder / "missing.avi") + "\". No such file or directory."),
     };
     EXPECT_EQ(responder.Texts(), expectedBoxes);
     EXPECT_EQ(responder.QuestionTexts(),
               QStringList{Expected({"Части файла movie.avi уже существуют (1). Заменить?",
-                                    "Parts of the file movie.avi already exist (1). Replace them?"})});
+                                    "Parts of movie.avi already exist (1). Replace them?"})});
 }
 
 // A preset pasted in the other language's form cuts the same parts.

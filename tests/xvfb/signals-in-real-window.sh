@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a virtual display, ended by SIGTERM, SIGHUP and SIGINT: in the middle
 # of a split the split stops and every part it wrote is removed, in the middle of a join the
-# joined file is removed and the parts stay, and the program ends with the signal's status; with no command running it ends the same way at once. The window's
-# WM_CLASS is the one its desktop entry names.
+# joined file is removed and the parts stay, and the program ends with the signal's status;
+# with no command running it ends the same way at once, and so it does while the completion
+# box waits for the user. The window's WM_CLASS is the one its desktop entry names.
 # Usage: signals-in-real-window.sh PATH_TO_SKARVEL
 set -euo pipefail
 skarvel=$(readlink -f "$1")
@@ -93,5 +94,14 @@ for row in TERM:143 HUP:129 INT:130; do
   kill -"$signal" "$app_pid"
   wait_for_end "$signal"
   [ "$status" = "$expected" ] || fail "SIG$signal with no command: status $status, not $expected"
+
+  # A split of parts of 10Мб. that is done: its box waits for the user when the signal comes.
+  start
+  xdotool mousemove --window "$main" 419 29 click 1            # "Разрезать"
+  xdotool search --sync --onlyvisible --name '^Skarvel$' >/dev/null
+  kill -"$signal" "$app_pid"
+  wait_for_end "$signal while the completion box is shown"
+  [ "$status" = "$expected" ] || fail "SIG$signal while a box is shown: status $status, not $expected"
+  [ -e "$work/files/movie.010" ] || fail "SIG$signal while a box is shown took the split's parts"
 done
 echo "ok"
