@@ -31,7 +31,7 @@ struct PartsSum {
 };
 
 // The bytes of the set's parts read in order and their CRC-32, the progress moving as they
-// are summed. One buffer serves every part: a set of many small parts costs what its bytes
+// are summed, inside a part too. One buffer serves every part: a set of many small parts costs what its bytes
 // cost. A part that shrank since the set was checked counts with what it holds now.
 PartsSum SumOfParts(const PartSet& set, int partCount, std::int64_t total, ProgressIndicator& progress,
                     MessageProcessor& messages) {
@@ -42,9 +42,10 @@ PartsSum SumOfParts(const PartSet& set, int partCount, std::int64_t total, Progr
         const std::int64_t size = part.Size();
         // Each part's end is a step of the bar, as in the join.
         SumFileRange(summer, part, {0, size}, [&](std::int64_t summed) {
-            progress.SetPosition(PercentDone(sum.size + summed, total));
+            progress.ShowPartway(total == 0 ? 100.0 : static_cast<double>(100.0L * (sum.size + summed) / total));
             LetMessagesThrough(messages);
         });
+        progress.SetPosition(PercentDone(sum.size + size, total));
         sum.size += size;
         part.Close();
     }

@@ -115,6 +115,24 @@ TEST(VerifySet, TheProgressRunsOnceOverTheWholeSet) {
     EXPECT_GE(messages.calls, 3);
 }
 
+// One huge part: the bar moves inside it, not only at its end.
+TEST(VerifySet, TheProgressMovesInsideAPart) {
+    TempFolder folder;
+    constexpr std::uint64_t kSize = std::uint64_t{512} << 20;
+    testing::WriteSparseFile(folder / "disk.001", kSize);
+    WriteFile(folder / "disk.crc", ManifestText({"disk.img", static_cast<std::int64_t>(kSize), Crc32Digest(0)}));
+    testing::RecordingMoves moves;
+    testing::CountingMessages messages;
+    testing::RecordingNotes notes;
+    VerifyPartSet(folder / "disk.001", moves, messages, notes);
+    std::vector<double> partway;
+    for (const auto& move : moves.moves) {
+        if (move.partway && move.position > 0 && move.position < 100) partway.push_back(move.position);
+    }
+    ASSERT_FALSE(partway.empty()) << "the bar stood still inside the part";
+    EXPECT_TRUE(std::is_sorted(partway.begin(), partway.end()));
+}
+
 // A part that shrinks after the set was measured: the note tells the bytes that were summed.
 TEST(VerifySet, TheMismatchNoteTellsTheSizeFound) {
     TempFolder folder;
