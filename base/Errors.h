@@ -18,33 +18,43 @@ public:
     std::string Message() const { return what(); }
 };
 
-// A file could not be opened for reading. `path` is absolute, `reason` the system's text.
-class EFOpenError : public Exception {
+// An error of one file: what was done, the file, and the system's reason, which a caller that
+// did the work under another name may tell again for the name the user knows.
+class FileError : public Exception {
 public:
-    EFOpenError(std::string_view path, std::string_view reason)
-        : Exception("Cannot open file \"" + std::string(path) + "\". " + std::string(reason)) {}
+    const std::string& Reason() const { return reason_; }
+
+protected:
+    FileError(std::string_view doing, std::string_view path, std::string_view reason)
+        : Exception(std::string(doing) + "\"" + std::string(path) + "\". " + std::string(reason)), reason_(reason) {}
+
+private:
+    std::string reason_;
+};
+
+// A file could not be opened for reading. `path` is absolute, `reason` the system's text.
+class EFOpenError : public FileError {
+public:
+    EFOpenError(std::string_view path, std::string_view reason) : FileError("Cannot open file ", path, reason) {}
 };
 
 // A file could not be created (or opened for writing).
-class EFCreateError : public Exception {
+class EFCreateError : public FileError {
 public:
-    EFCreateError(std::string_view path, std::string_view reason)
-        : Exception("Cannot create file \"" + std::string(path) + "\". " + std::string(reason)) {}
+    EFCreateError(std::string_view path, std::string_view reason) : FileError("Cannot create file ", path, reason) {}
 };
 
 // Reading or writing an open file failed; `path` is absolute, `reason` what the system said.
-class EReadError : public Exception {
+class EReadError : public FileError {
 public:
-    EReadError(std::string_view path, std::string_view reason)
-        : Exception("Stream read error: \"" + std::string(path) + "\". " + std::string(reason)) {}
+    EReadError(std::string_view path, std::string_view reason) : FileError("Stream read error: ", path, reason) {}
     // A file shorter than the bytes asked of it: it shrank while it was read.
     static EReadError EndedEarly(std::string_view path) { return EReadError(path, "Unexpected end of file"); }
 };
 
-class EWriteError : public Exception {
+class EWriteError : public FileError {
 public:
-    EWriteError(std::string_view path, std::string_view reason)
-        : Exception("Stream write error: \"" + std::string(path) + "\". " + std::string(reason)) {}
+    EWriteError(std::string_view path, std::string_view reason) : FileError("Stream write error: ", path, reason) {}
 };
 
 // The user asked to stop a running command (the window closed, a signal). Not an error to

@@ -41,15 +41,12 @@ JoinResult JoinFromOneFolder(const PartSet& set, const std::optional<PartSetMani
     return {JoinOutcome::Done};
 }
 
-// Whether a file of that name is there to be replaced; a name that leads nowhere yet is not.
+// Whether something of that name is there to be replaced: a file, or a link, dangling or not,
+// which is replaced itself.
 bool JoinedFileExists(const std::string& joinedPath) {
     struct stat status {};
-    return StatPath(joinedPath, &status) == 0 && !S_ISDIR(status.st_mode);
+    return LstatPath(joinedPath, &status) == 0 && !S_ISDIR(status.st_mode);
 }
-
-}  // namespace
-
-namespace {
 
 // Where the join starts, and whether that is where its set starts, so that the manifest of the
 // whole set checks it.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinOutcome.h"
 
+#include <climits>
 #include <stdexcept>
+
+#include "platform/PathCalls.h"
 
 #include "set/SetTexts.h"
 #include "text/PathComponents.h"
@@ -13,6 +16,12 @@ std::string JoinDoneLine(const std::string& joinedPath) {
 }
 
 std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
+    char target[PATH_MAX];
+    const ssize_t length = ReadlinkAt(joinedPath, target, sizeof target);
+    if (length >= 0) {
+        return Formatted(_("Файл %s уже существует (ссылка на %s, заменится сама ссылка). Заменить?"),
+                         {FileNameComponent(joinedPath), std::string(target, static_cast<std::size_t>(length))});
+    }
     return Formatted(_("Файл %s уже существует. Заменить?"), {FileNameComponent(joinedPath)});
 }
 

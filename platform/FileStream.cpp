@@ -302,6 +302,24 @@ void TFileStream::FlushFileSystem() {
     if (Sys().Syncfs(descriptor_) != 0) ThrowWriteError(errno);
 }
 
+void RefuseIfHeldElsewhere(const std::string& path) {
+    struct stat status {};
+    if (LstatPath(path, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    const Holders holders = HoldersOf(FileIdentity::Of(status));
+    bool held = holders.readers > 0 || holders.writers > 0;
+    if (!held) {
+        // A write lock, which needs the file open for writing, conflicts with any other: a
+        // reader's, a writer's. Where it cannot be written, a read lock tells the writers.
+        int fd = OpenRetryingInterrupts(path, O_RDWR | O_NOFOLLOW, 0);
+        const short probe = fd >= 0 ? F_WRLCK : F_RDLCK;
+        if (fd < 0) fd = OpenRetryingInterrupts(path, O_RDONLY | O_NOFOLLOW, 0);
+        if (fd < 0) return;  // what cannot be opened is told where it is written
+        held = LockedByAnother(fd, probe);
+        Sys().Close(fd);  // the lock goes with it
+    }
+    if (held) throw EFCreateError(AbsolutePath(path), _(kFileInUseText));
+}
+
 void SyncFolder(const std::string& folder) {
     const std::string path = folder.empty() ? "." : folder;
     const int fd = OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

@@ -109,6 +109,11 @@ private:
     friend class StreamCopier;
 };
 
+// Raises 'Cannot create file "%s". Файл уже используется' when a regular file at the name
+// (no link followed) is held by a stream of this process or locked by another process, as a
+// Skarvel process that splits or joins it does; nothing is kept open.
+void RefuseIfHeldElsewhere(const std::string& path);
+
 // Makes the folder's entries (a file created or renamed in it) durable. Raises the create
 // error of the folder when the system reports a failure.
 void SyncFolder(const std::string& folder);

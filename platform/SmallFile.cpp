@@ -50,19 +50,30 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit) {
 
 TFileStream WriteFileInPlace(const std::string& path, std::string_view content) {
     const std::string folder = FolderComponent(path);
-    TFileStream file = CreateTemporaryIn(folder, path);
+    // The temporary name is ours alone: what fails there fails for the name the user knows.
+    std::optional<TFileStream> created;
+    try {
+        created.emplace(CreateTemporaryIn(folder, path));
+    } catch (const EFCreateError& error) {
+        throw EFCreateError(AbsolutePath(path), error.Reason());
+    }
+    TFileStream& file = *created;
     const std::string temporary = file.Path();
     try {
         file.WriteBuffer(content.data(), content.size());
         file.FlushToDevice();
         file.RenameTo(path);
+    } catch (const EWriteError& error) {
+        file.Close();
+        UnlinkPath(temporary);
+        throw EWriteError(AbsolutePath(path), error.Reason());
     } catch (...) {
         file.Close();
         UnlinkPath(temporary);
         throw;
     }
     SyncFolder(folder);
-    return file;
+    return std::move(file);
 }
 
 void RemoveFileName(const std::string& path) {

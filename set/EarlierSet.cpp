@@ -3,21 +3,46 @@
 
 #include <sys/stat.h>
 
-#include "set/PartNames.h"
-#include "platform/FileSizeQuery.h"
-#include "platform/SmallFile.h"
+#include <climits>
+
+#include "base/Errors.h"
+#include "platform/FileStream.h"
 #include "platform/PathCalls.h"
-#include "platform/SystemCalls.h"
+#include "platform/Paths.h"
+#include "platform/SmallFile.h"
+#include "set/PartNames.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
 
 // An entry of exactly the part's name that is no folder, other than the source: a source
-// name with "*" or "?" is a name, never a pattern that finds another set's parts.
+// name with "*" or "?" is a name, never a pattern that finds another set's parts. A symbolic
+// link is one whatever it leads to, since it is replaced itself.
 bool IsEarlierPart(const std::string& part, const FileIdentity& source) {
     struct stat status {};
     if (LstatPath(part, &status) != 0 || S_ISDIR(status.st_mode)) return false;
-    return IdentityOf(part) != source;
+    return S_ISLNK(status.st_mode) || FileIdentity::Of(status) != source;
+}
+
+// A regular file at the name that is the source under another name: only a hard link, since a
+// symbolic one is replaced itself.
+bool IsHardLinkOf(const std::string& part, const FileIdentity& source) {
+    struct stat status {};
+    return LstatPath(part, &status) == 0 && S_ISREG(status.st_mode) && FileIdentity::Of(status) == source;
+}
+
+// Where a symbolic link leads, as it is written; nothing for a name that is no link.
+std::optional<std::string> LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = ReadlinkAt(path, target, sizeof target);
+    if (length < 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+void NoteLink(EarlierParts& earlier, const std::string& part) {
+    if (earlier.link) return;
+    if (const std::optional<std::string> target = LinkTarget(part)) earlier.link = std::pair{part, *target};
 }
 
 }  // namespace
@@ -25,18 +50,34 @@ bool IsEarlierPart(const std::string& part, const FileIdentity& source) {
 EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity& source, std::int64_t partCount) {
     EarlierParts earlier;
     for (std::int64_t k = 1; k <= partCount; ++k) {
-        if (IsEarlierPart(PartName(sourcePath, k), source)) ++earlier.replaced;
+        const std::string part = PartName(sourcePath, k);
+        if (AbsolutePath(part) == AbsolutePath(sourcePath) || IsHardLinkOf(part, source)) earlier.sourceAmongParts = true;
+        if (!IsEarlierPart(part, source)) continue;
+        ++earlier.replaced;
+        NoteLink(earlier, part);
     }
     for (std::int64_t k = partCount + 1;; ++k) {
         std::string part = PartName(sourcePath, k);
         if (!IsEarlierPart(part, source)) break;
+        NoteLink(earlier, part);
         earlier.leftovers.push_back(std::move(part));
     }
     return earlier;
 }
 
-void RemoveLeftovers(const EarlierParts& parts) {
-    for (const std::string& part : parts.leftovers) RemoveFileName(part);
+void RemoveLeftovers(const EarlierParts& parts,
+                     const std::function<void(const std::string& part, const std::string& reason)>& couldNotGo) {
+    bool removed = false;
+    for (const std::string& part : parts.leftovers) {
+        try {
+            RemoveFileName(part);
+            removed = true;
+        } catch (const FileError& error) {
+            couldNotGo(part, error.Reason());
+        }
+    }
+    // A crash must not bring them back (btrfs logs the unlinks apart from the folder).
+    if (removed) SyncFolder(FolderComponent(parts.leftovers.front()));
 }
 
 }  // namespace skarvel

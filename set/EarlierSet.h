@@ -5,7 +5,10 @@
 // so that neither this program nor another tool (7-Zip, cat) ever joins them to the new set.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileIdentity.h"
@@ -15,6 +18,12 @@ namespace skarvel {
 struct EarlierParts {
     std::int64_t replaced = 0;           // among the new split's own part names
     std::vector<std::string> leftovers;  // after its last part, numbered on without a gap
+    // The source itself is at one of the new split's own part names (rec.002, or a hard link
+    // to it there): it would be written over before it is read.
+    bool sourceAmongParts = false;
+    // The first of them that is a symbolic link, and where it leads: replacing it replaces the
+    // link itself.
+    std::optional<std::pair<std::string, std::string>> link;
 
     std::int64_t Count() const { return replaced + static_cast<std::int64_t>(leftovers.size()); }
 };
@@ -23,7 +32,9 @@ struct EarlierParts {
 // ends the leftovers (splitting rec.005 never removes rec.005).
 EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity& source, std::int64_t partCount);
 
-// Removes the leftovers' names; raises the create error for one that cannot go.
-void RemoveLeftovers(const EarlierParts& parts);
+// Removes the leftovers' names, then makes their removal durable; one that cannot go is told
+// to `couldNotGo` with the system's reason, and the others still go.
+void RemoveLeftovers(const EarlierParts& parts,
+                     const std::function<void(const std::string& part, const std::string& reason)>& couldNotGo);
 
 }  // namespace skarvel

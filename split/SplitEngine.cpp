@@ -10,7 +10,10 @@
 #include "checksum/ChecksumFollower.h"
 #include "copy/CopyRun.h"
 #include "copy/FlushBehind.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
+#include "platform/Paths.h"
 #include "platform/SmallFile.h"
 #include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
@@ -32,8 +35,6 @@ public:
         written_.insert(part.Identity());
         return part;
     }
-
-    bool Holds(const std::optional<FileIdentity>& file) const { return file && written_.contains(*file); }
 
     void RemoveAll() noexcept {
         for (const std::string& path : paths_) UnlinkPath(path);
@@ -85,10 +86,18 @@ std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, co
     return checksum->Sum();
 }
 
-// The manifest must not take the place of the source, nor of a part through a link.
-bool ManifestWouldReplaceAnInput(const std::string& manifestPath, const TFileStream& source,
-                                 const PartsOfThisRun& parts) {
-    return IsSameFile(manifestPath, source.Path()) || parts.Holds(IdentityOf(manifestPath));
+// The manifest must not take the place of the source, nor of a part of this set under another
+// name (a link, dangling or not, that leads to one).
+bool ManifestWouldReplaceAnInput(const std::string& manifestPath, const TFileStream& source, std::int64_t partCount) {
+    if (IsSameFile(manifestPath, source.Path())) return true;
+    if (!EntryExists(manifestPath)) return false;
+    const std::string ledTo = AbsolutePath(PathLedTo(manifestPath));
+    const std::optional<FileIdentity> manifest = IdentityOf(manifestPath);
+    for (std::int64_t k = 1; k <= partCount; ++k) {
+        const std::string part = PartName(source.Path(), k);
+        if (AbsolutePath(part) == ledTo || (manifest && IdentityOf(part) == manifest)) return true;
+    }
+    return false;
 }
 
 // The manifest of this run: written before the first part's bytes with the name and size of
@@ -165,35 +174,42 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
     if (!layout) return SplitOutcome::PartSizeInvalid;
     const std::int64_t partCount = layout->partCount;
     const EarlierParts earlier = FindEarlierParts(sourcePath, source.Identity(), partCount);
-    if (earlier.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count()))) {
+    if (earlier.sourceAmongParts) return SplitOutcome::SourceIsAPart;
+    if (earlier.Count() > 0 &&
+        !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count(), earlier.link))) {
         return SplitOutcome::Declined;
     }
     const std::string manifestPath = ManifestName(sourcePath);
+    const std::string firstPartPath = PartName(source.Path(), 1);
+    const bool written = manifest == Manifest::Write;
+    const bool manifestIsAnInput = written && ManifestWouldReplaceAnInput(manifestPath, source, partCount);
+    // Another Skarvel process that splits or joins this set now is told before anything of
+    // it changes.
+    RefuseIfHeldElsewhere(firstPartPath);
+    if (written && !manifestIsAnInput) RefuseIfHeldElsewhere(manifestPath);
 
     PartsOfThisRun parts;
     std::optional<RunManifest> runManifest;
     try {
-        // Held until the run ends: another Skarvel process that splits or joins this set
-        // meanwhile is refused at its first part.
-        TFileStream firstPart = parts.Create(PartName(source.Path(), 1));
-        const bool written = manifest == Manifest::Write;
-        if (written && ManifestWouldReplaceAnInput(manifestPath, source, parts)) {
+        // The unfinished manifest is in place and on the device before any part is there: at no
+        // instant does a kill leave parts that a join would take for a whole set.
+        if (manifestIsAnInput) {
             frontEnd.notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
         } else if (written) {
-            try {
-                runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt});
-            } catch (...) {
-                parts.RemoveAll();
-                throw;
-            }
+            runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt});
         } else if (!IsSameFile(manifestPath, sourcePath)) {
             RemoveFileName(manifestPath);
         }
+        // Held until the run ends: another Skarvel process that splits or joins this set
+        // meanwhile is refused at its first part.
+        TFileStream firstPart = parts.Create(firstPartPath);
         const std::optional<Digest> digest =
             WriteParts(source, firstPart, *layout, frontEnd, parts, runManifest.has_value());
         firstPart.Close();
         // Only once the new set is whole: a split that fails early leaves the earlier one be.
-        RemoveLeftovers(earlier);
+        RemoveLeftovers(earlier, [&](const std::string& part, const std::string& reason) {
+            frontEnd.notes.Note(LeftoverNotRemovedText(part, reason));
+        });
         if (runManifest) runManifest->Finish(*digest, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();

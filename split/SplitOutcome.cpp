@@ -7,17 +7,30 @@
 
 namespace skarvel {
 
-std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t partsThere) {
+std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t partsThere,
+                               const std::optional<std::pair<std::string, std::string>>& link) {
+    if (link) {
+        return Formatted(_("Части файла %s уже существуют (%s); %s — ссылка на %s, заменится сама ссылка. Заменить?"),
+                         {FileNameComponent(sourcePath), std::to_string(partsThere), FileNameComponent(link->first),
+                          link->second});
+    }
     return Formatted(_("Части файла %s уже существуют (%s). Заменить?"),
                      {FileNameComponent(sourcePath), std::to_string(partsThere)});
+}
+
+std::string LeftoverNotRemovedText(const std::string& partPath, const std::string& reason) {
+    return Formatted(_("Часть прежнего набора %s не удалена: %s"), {FileNameComponent(partPath), reason});
 }
 
 std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason) {
     return Formatted(_("Файл контрольной суммы %s не записан: %s"), {FileNameComponent(manifestPath), reason});
 }
 
-Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion) {
+Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion, const std::string& sourcePath) {
     switch (outcome) {
+        case SplitOutcome::SourceIsAPart:
+            return {ReportKind::Warning, Formatted(_("Файл %s — одна из его собственных частей: переименуйте его перед разрезкой!"),
+                                                   {FileNameComponent(sourcePath)})};
         case SplitOutcome::Done: return {ReportKind::Done, _(kSplitDoneText)};
         case SplitOutcome::PartSizeInvalid: return {ReportKind::Warning, _(kPartSizeInvalidText)};
         case SplitOutcome::Declined: return {ReportKind::Declined, declinedQuestion};

@@ -4,7 +4,9 @@
 // command line alike.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/Report.h"
 #include "base/Translation.h"
@@ -21,6 +23,9 @@ enum class SplitOutcome {
     PartSizeInvalid,
     // Nothing was written: parts of that name exist and the user would not replace them.
     Declined,
+    // Nothing was written: the source is at one of its own part names, which the split would
+    // write over before reading it.
+    SourceIsAPart,
     // The user stopped it; the parts it wrote are removed.
     Stopped,
 };
@@ -32,10 +37,15 @@ inline constexpr const char* kManifestIsAnInputText = N_("это имя исхо
 std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason);
 
 // The question asked before parts of the source's name are written over, with how many
-// parts of an earlier split are there.
-std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t partsThere);
+// parts of an earlier split are there and the first of them that is a link, with where it
+// leads.
+std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t partsThere,
+                               const std::optional<std::pair<std::string, std::string>>& link = std::nullopt);
 
-// A declined split tells the question that was answered no.
-Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion = "");
+// The note of a part of an earlier set that could not be removed after the new one was whole.
+std::string LeftoverNotRemovedText(const std::string& partPath, const std::string& reason);
+
+// A declined split tells the question that was answered no; a refused one names its source.
+Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion = "", const std::string& sourcePath = "");
 
 }  // namespace skarvel

@@ -72,8 +72,6 @@ TEST_F(CliSplitTest, PlatformErrorsGetTheFullStopRuleAndExitTwo) {
         {{"split", "movie.avi", "-n", "three"}, "skarvel-cli: 'three' is not a valid integer value.\n"},
         {{"split", "missing.avi"},
          "skarvel-cli: Cannot open file \"" + (folder / "missing.avi") + "\". No such file or directory.\n"},
-        {{"split", "name.001", "1"},
-         "skarvel-cli: Cannot create file \"" + (folder / "name.001") + "\". Файл уже используется.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -81,7 +79,24 @@ TEST_F(CliSplitTest, PlatformErrorsGetTheFullStopRuleAndExitTwo) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.err, c.err);
     }
+}
+
+// A source at one of its own part names would be written over before it is read: refused
+// before anything is written.
+TEST_F(CliSplitTest, ASourceAtOneOfItsOwnPartNamesIsRefused) {
+    WriteFile(folder / "name.001", "keep me");
+    WriteFile(folder / "x.002", "keep me too");
+    for (const auto& [name, count] : {std::pair{"name.001", "1"}, {"x.002", "3"}}) {
+        SCOPED_TRACE(name);
+        const ProgramResult result = Cli({"split", "-n", count, name});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, std::string("skarvel-cli: Файл ") + name +
+                                  " — одна из его собственных частей: переименуйте его перед разрезкой!\n");
+    }
     EXPECT_EQ(ReadFile(folder / "name.001"), "keep me");
+    EXPECT_EQ(ReadFile(folder / "x.002"), "keep me too");
+    EXPECT_FALSE(Exists(folder / "x.001"));
+    EXPECT_FALSE(Exists(folder / "x.crc"));
 }
 
 // The sizes a script may give: the box's texts, bytes with split -b's suffixes, a count of parts.

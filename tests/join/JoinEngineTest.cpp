@@ -299,5 +299,33 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
 }
 
 
+
+// A link at the joined name, dangling or not, is no free name: the question names it, and
+// replacing replaces the link itself, never what it leads to.
+TEST_F(JoinEngineTest, ALinkAtTheJoinedNameIsAskedAboutAndReplacedItself) {
+    WriteFile(folder / "a.001", "part");
+    WriteFile(folder / "precious", "keep");
+    for (const char* target : {"created-through-link", "precious"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(folder / "a.avi");
+        std::filesystem::create_symlink(folder / target, folder / "a.avi");
+        const std::string question = std::string("Файл a.avi уже существует (ссылка на ") + (folder / target) +
+                                     ", заменится сама ссылка). Заменить?";
+        scripted.replaceJoined.answers = {false};
+        scripted.replaceJoined.questions.clear();
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        EXPECT_EQ(testing::JoinSet(folder / "a.001", folder / "a.avi", frontEnd).outcome, JoinOutcome::Declined);
+        EXPECT_EQ(scripted.replaceJoined.questions, std::vector<std::string>{question});
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "a.avi"));
+
+        scripted.replaceJoined.answers = {true};
+        EXPECT_EQ(testing::JoinSet(folder / "a.001", folder / "a.avi", frontEnd).outcome, JoinOutcome::Done);
+        EXPECT_FALSE(std::filesystem::is_symlink(folder / "a.avi"));
+        EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
+    }
+    EXPECT_FALSE(Exists(folder / "created-through-link"));
+    EXPECT_EQ(ReadFile(folder / "precious"), "keep");
+}
+
 }  // namespace
 }  // namespace skarvel

@@ -152,8 +152,8 @@ const FileCase kFileCases[] = {
      JoinOutcome::Done, [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 1; }},
     {"SplitWhosePartCannotBeStatted", ThreePartSource, true, "Cannot create file \"%/m.001\". Input/output error",
      JoinOutcome::Done,
-     // The source's own look-up and its size come first.
-     [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 3; }},
+     // The source's own look-up and its size come first, then the manifest's.
+     [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 4; }},
     {"JoinOfAFifoPart",
      [](const TempFolder& f) {
          WriteFile(f / "m.001", "one,");

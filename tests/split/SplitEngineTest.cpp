@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/SplitEngine.h"
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <condition_variable>
@@ -219,16 +223,20 @@ TEST_F(SplitEngineTest, ExistingPartsAreOverwritten) {
     EXPECT_EQ(ReadFile(folder / "movie.001"), "new");
 }
 
-TEST_F(SplitEngineTest, ASourceNamedLikeItsFirstPartIsLeftUnchanged) {
+// A source at one of its own part names, or a hard link to it there, would be written over
+// before it is read: refused before anything is written.
+TEST_F(SplitEngineTest, ASourceAtOneOfItsOwnPartNamesIsRefusedBeforeAnythingIsWritten) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "name.001", content);
-    try {
-        Split(folder / "name.001", PartBytes{1024}, frontEnd);
-        FAIL() << "no error";
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(error.Message(), "Cannot create file \"" + (folder / "name.001") + "\". Файл уже используется");
-    }
+    EXPECT_EQ(Split(folder / "name.001", PartBytes{1024}, frontEnd), SplitOutcome::SourceIsAPart);
+    EXPECT_EQ(SplitReport(SplitOutcome::SourceIsAPart, "", folder / "name.001").text,
+              "Файл name.001 — одна из его собственных частей: переименуйте его перед разрезкой!");
+    WriteFile(folder / "movie.avi", content);
+    std::filesystem::create_hard_link(folder / "movie.avi", folder / "movie.003");
+    EXPECT_EQ(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), SplitOutcome::SourceIsAPart);
     EXPECT_EQ(ReadFile(folder / "name.001"), content);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
+    for (const char* name : {"name.crc", "name.002", "movie.001", "movie.crc"}) EXPECT_FALSE(Exists(folder / name)) << name;
 }
 
 // A link at a part's name is replaced itself, as cp --remove-destination does: what it leads
@@ -398,6 +406,93 @@ TEST_F(SplitEngineTest, TheChecksumIsReadWhileThePartsAreCopied) {
     }
     EXPECT_TRUE(calls.readBeforeLastPart);
     EXPECT_TRUE(ReadFile(folder / "movie.crc").find("size=" + std::to_string(2 * partSize + 5)) != std::string::npos);
+}
+
+
+// What the first part's creation finds: the unfinished manifest already at its name and put on
+// the device (its data and the folder), so that a kill at any instant after leaves no parts a
+// join would take for a whole set.
+class FirstPartWatch : public testing::FaultySystemCalls {
+public:
+    explicit FirstPartWatch(std::string firstPart, std::string manifest)
+        : firstPart_(std::move(firstPart)), manifest_(std::move(manifest)) {}
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (path == firstPart_ && (flags & O_CREAT) != 0 && !seen) {
+            seen = true;
+            manifestThen = Exists(manifest_) ? ReadFile(manifest_) : "(none)";
+            flushesThen = flushes.size();
+        }
+        return FaultySystemCalls::Open(path, flags, mode);
+    }
+    bool seen = false;
+    std::string manifestThen;
+    std::size_t flushesThen = 0;
+
+private:
+    std::string firstPart_;
+    std::string manifest_;
+};
+
+TEST_F(SplitEngineTest, TheUnfinishedManifestIsOnTheDeviceBeforeAnyPartIsThere) {
+    WriteFile(folder / "movie.avi", PatternBytes(3000));
+    FirstPartWatch watch(folder / "movie.001", folder / "movie.crc");
+    {
+        ScopedSystemCalls scope(watch);
+        EXPECT_EQ(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), SplitOutcome::Done);
+    }
+    ASSERT_TRUE(watch.seen);
+    EXPECT_EQ(watch.manifestThen, "filename=movie.avi\r\nsize=3000\r\n");
+    ASSERT_GE(watch.flushesThen, 2u);
+    EXPECT_TRUE(watch.flushes[0].starts_with("fdatasync ")) << watch.flushes[0];
+    EXPECT_EQ(watch.flushes[1], "fsync " + folder.Path().string());
+}
+
+// The question tells that a part's name holds a link and where it leads; replacing replaces
+// the link itself.
+TEST_F(SplitEngineTest, TheQuestionNamesALinkAtAPartsName) {
+    WriteFile(folder / "elsewhere", "precious");
+    std::filesystem::create_symlink(folder / "elsewhere", folder / "movie.002");
+    replaceParts.answers = {true};
+    EXPECT_EQ(SplitMovie(PatternBytes(3000), 1024), SplitOutcome::Done);
+    EXPECT_EQ(replaceParts.questions,
+              std::vector<std::string>{"Части файла movie.avi уже существуют (1); movie.002 — ссылка на " +
+                                       (folder / "elsewhere") + ", заменится сама ссылка. Заменить?"});
+    EXPECT_EQ(ReadFile(folder / "elsewhere"), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "movie.002"));
+}
+
+// A leftover of an earlier set that cannot be removed is told, and the new set is whole: its
+// manifest is finished.
+TEST_F(SplitEngineTest, ALeftoverThatCannotGoIsNotedAndTheNewSetIsWhole) {
+    WriteFile(folder / "movie.004", "old");
+    testing::FaultySystemCalls calls;
+    calls.unlinkError = EIO;
+    replaceParts.answers = {true};
+    {
+        ScopedSystemCalls scope(calls);
+        EXPECT_EQ(SplitMovie(PatternBytes(3000), 1024), SplitOutcome::Done);
+    }
+    EXPECT_EQ(notes.notes, std::vector<std::string>{"Часть прежнего набора movie.004 не удалена: Input/output error"});
+    EXPECT_TRUE(ReadFile(folder / "movie.crc").find("crc32=") != std::string::npos);
+}
+
+// Once the leftovers are removed, their folder is put on the device before done: a crash must
+// not bring them back.
+TEST_F(SplitEngineTest, TheLeftoversRemovalIsDurableBeforeDone) {
+    WriteFile(folder / "movie.004", "old");
+    WriteFile(folder / "movie.005", "old");
+    testing::FaultySystemCalls calls;
+    replaceParts.answers = {true};
+    {
+        ScopedSystemCalls scope(calls);
+        EXPECT_EQ(SplitMovie(PatternBytes(3000), 1024), SplitOutcome::Done);
+    }
+    EXPECT_FALSE(Exists(folder / "movie.004"));
+    const auto removed = std::find(calls.unlinks.begin(), calls.unlinks.end(), folder / "movie.005");
+    ASSERT_NE(removed, calls.unlinks.end());
+    // The last two flushes: the folder after the removals, then the finished manifest.
+    ASSERT_GE(calls.flushes.size(), 2u);
+    EXPECT_EQ(calls.flushes[calls.flushes.size() - 2], "fsync " + folder.Path().string());
 }
 
 }  // namespace
