@@ -8,7 +8,13 @@ namespace {
 
 constexpr char kShownInstead = '?';
 
-bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+// C0 and C1 controls and DEL, and the marks that turn the direction of what follows them on a
+// terminal (U+202E shows "exe.txt" for "txt.exe").
+bool IsControl(char32_t code) {
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
 
 }  // namespace
 

@@ -1,19 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <charconv>
+
+#include "base/Errors.h"
 #include "base/Translation.h"
 #include "cli/Commands.h"
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
 #include "cli/TerminalQuestion.h"
-#include "text/Convert.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
 
 namespace skarvel::cli {
 namespace {
 
+// N of -n as coreutils reads it: decimal digits only, never "0x10" or "$10".
+std::int64_t ChunkCount(const std::string& text) {
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || text.front() == '-') {
+        throw EConvertError("invalid number of chunks: '" + text + "'");
+    }
+    return count;
+}
+
 // -n N, or SIZE in any of the forms the command line takes.
 PartSizing SizingOf(const Invocation& invocation) {
-    if (invocation.parts) return PartCount{StrToInt(*invocation.parts)};
+    if (invocation.parts) return PartCount{ChunkCount(*invocation.parts)};
     const std::vector<std::string>& operands = invocation.operands;
     return PartBytes{ResolveCommandLinePartSize(operands.size() > 1 ? operands[1] : kDefaultPartSizeText)};
 }

@@ -9,7 +9,7 @@ namespace {
 
 // The recorded name comes from outside: only a plain file name in the parts' folder is used.
 std::optional<std::string> RecordedName(const std::optional<PartSetManifest>& manifest) {
-    return manifest ? UsableFileName(manifest->fileName) : std::nullopt;
+    return manifest ? UsableFileName(manifest->fileName, manifest->nativeName) : std::nullopt;
 }
 
 }  // namespace

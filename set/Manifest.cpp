@@ -54,11 +54,12 @@ std::optional<std::uint32_t> ParseCrc(std::string_view text) {
     return crc;
 }
 
-enum class Key { FileName, FileNameUtf8, Size, Crc32, Count };
+enum class Key { FileName, FileNameUtf8, FileNameBytes, Size, Crc32, Count };
 
 std::optional<Key> KnownKey(std::string_view key) {
     if (EqualsIgnoringAsciiCase(key, "filename")) return Key::FileName;
     if (EqualsIgnoringAsciiCase(key, "filenameutf8")) return Key::FileNameUtf8;
+    if (EqualsIgnoringAsciiCase(key, "filenamebytes")) return Key::FileNameBytes;
     if (EqualsIgnoringAsciiCase(key, "size")) return Key::Size;
     if (EqualsIgnoringAsciiCase(key, "crc32")) return Key::Crc32;
     return std::nullopt;
@@ -104,12 +105,57 @@ std::string RecordedName(std::string_view name) {
     return IsValidUtf8(name) ? std::string(name) : Windows1251ToUtf8(name);
 }
 
+// Bytes that stand for themselves in `filenamebytes=`: printable ASCII but the escape and the
+// backslash.
+bool StandsForItself(unsigned char byte) { return byte > 0x20 && byte < 0x7F && byte != '%' && byte != '\\'; }
+
+std::string EscapedBytes(std::string_view name) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (StandsForItself(byte)) {
+            text += c;
+        } else {
+            text += '%';
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0xF];
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> UnescapedBytes(std::string_view text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            if (!StandsForItself(static_cast<unsigned char>(text[i]))) return std::nullopt;
+            name += text[i];
+            continue;
+        }
+        unsigned int byte = 0;
+        const std::string_view digits = text.substr(i + 1, 2);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), byte, 16);
+        if (digits.size() != 2 || error != std::errc() || end != digits.data() + 2) return std::nullopt;
+        name += static_cast<char>(byte);
+        i += 2;
+    }
+    return name;
+}
+
+// What filename= cannot carry as it is: a name that is no UTF-8 is read back as Windows-1251,
+// and one holding a backslash is cut there.
+bool NeedsItsBytesKept(std::string_view name) {
+    return !IsValidUtf8(name) || name.find('\\') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string ManifestText(const PartSetManifest& manifest) {
     const bool injects = manifest.fileName.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
-    std::string text = "filename=" + (injects ? std::string() : manifest.fileName) + "\r\nsize=" +
-                       std::to_string(manifest.size) + "\r\n";
+    std::string text = "filename=" + (injects ? std::string() : manifest.fileName) + "\r\n";
+    if (!injects && NeedsItsBytesKept(manifest.fileName)) text += "filenamebytes=" + EscapedBytes(manifest.fileName) + "\r\n";
+    text += "size=" + std::to_string(manifest.size) + "\r\n";
     if (manifest.digest) text += "crc32=" + DigestHex(*manifest.digest) + "\r\n";
     return text;
 }
@@ -130,12 +176,17 @@ std::optional<PartSetManifest> ParseManifest(std::string_view text) {
         if (!crc) return std::nullopt;
         digest = Crc32Digest(*crc);
     }
+    if (const auto bytesText = lines[Key::FileNameBytes]) {
+        if (const std::optional<std::string> bytes = UnescapedBytes(WithoutBlanks(*bytesText))) {
+            return PartSetManifest{*bytes, *size, digest, true};
+        }
+    }
     if (const auto utf8Name = lines[Key::FileNameUtf8]) return PartSetManifest{std::string(*utf8Name), *size, digest};
     return PartSetManifest{RecordedName(lines[Key::FileName].value_or("")), *size, digest};
 }
 
-std::optional<std::string> UsableFileName(std::string_view recorded) {
-    const std::size_t backslash = recorded.rfind('\\');
+std::optional<std::string> UsableFileName(std::string_view recorded, bool native) {
+    const std::size_t backslash = native ? std::string_view::npos : recorded.rfind('\\');
     std::string_view name = backslash == std::string_view::npos ? recorded : recorded.substr(backslash + 1);
     name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
     if (name.empty()) return std::nullopt;

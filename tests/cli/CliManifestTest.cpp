@@ -126,6 +126,31 @@ TEST_F(CliManifestTest, ARecordedHiddenNameNeverReplacesTheHiddenFile) {
 
 // Control characters of a name from outside never reach the terminal: not in a question, an
 // error, verify's line or the completion line.
+// The join without EXT gives the split's source name back byte for byte, whatever it is.
+TEST_F(CliManifestTest, NamesComeBackAsTheyWent) {
+    for (const std::string name : {std::string("caf\xe9.bin"), std::string("\xff\xfe.bin"), std::string("a\\b.bin")}) {
+        SCOPED_TRACE(name);
+        testing::TempFolder here;
+        WriteFile(here / name, "contents");
+        ASSERT_EQ(testing::RunProgram(CommandLine({"split", name}), here.Path().string()).exitCode, 0);
+        std::filesystem::rename(here / name, here / "original");
+        const std::string firstPart = name.substr(0, name.rfind('.')) + ".001";
+        const ProgramResult joined = testing::RunProgram(CommandLine({"join", firstPart}), here.Path().string());
+        EXPECT_EQ(joined.exitCode, 0) << joined.err;
+        EXPECT_EQ(ReadFile(here / name), "contents");
+    }
+}
+
+// A name that turns the direction of what follows it ("\u202Etxt.exe" shows as "exe.txt")
+// shows its marks as question marks too.
+TEST_F(CliManifestTest, DirectionMarksOfNamesFromOutsideShowAsQuestionMarks) {
+    const std::string recorded = "\u202Egpj.exe\u2066\u200F.bin";
+    WriteFile(folder / "a.001", "evil");
+    WriteFile(folder / "a.crc", "filename=" + recorded + "\r\nsize=4\r\ncrc32=8DFB3152\r\n");
+    const ProgramResult verified = Cli({"verify", "a.001"});
+    EXPECT_EQ(verified.out, "ok: ?gpj.exe??.bin, 4 байт, частей: 1, CRC-32 8DFB3152\n");
+}
+
 TEST_F(CliManifestTest, ControlCharactersOfNamesFromOutsideShowAsQuestionMarks) {
     const std::string recorded = "\x1b]0;PWNED\x07\xC2\x9Bx.bin";  // a window title, then a C1 CSI
     const std::string shown = "?]0;PWNED??x.bin";

@@ -69,7 +69,11 @@ TEST_F(CliSplitTest, PlatformErrorsGetTheFullStopRuleAndExitTwo) {
     };
     const Case cases[] = {
         {{"split", "movie.avi", "10Мб"}, "skarvel-cli: '10Мб' is not a valid integer value.\n"},
-        {{"split", "movie.avi", "-n", "three"}, "skarvel-cli: 'three' is not a valid integer value.\n"},
+        // -n reads decimal digits only, as coreutils does.
+        {{"split", "movie.avi", "-n", "three"}, "skarvel-cli: invalid number of chunks: 'three'\n"},
+        {{"split", "movie.avi", "-n", "0x10"}, "skarvel-cli: invalid number of chunks: '0x10'\n"},
+        {{"split", "movie.avi", "-n", "$10"}, "skarvel-cli: invalid number of chunks: '$10'\n"},
+        {{"split", "movie.avi", "-n", " 3"}, "skarvel-cli: invalid number of chunks: ' 3'\n"},
         {{"split", "missing.avi"},
          "skarvel-cli: Cannot open file \"" + (folder / "missing.avi") + "\". No such file or directory.\n"},
     };

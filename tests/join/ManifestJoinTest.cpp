@@ -141,8 +141,9 @@ TEST_F(ManifestJoinTest, WithoutAnExtensionTheJoinTakesTheRecordedNameOnlyWhenIt
                           Case{"../../etc/passwd", "disk.avi"}, Case{"..", "disk.avi"}, Case{"", "disk.avi"}}) {
         SCOPED_TRACE(c.recorded);
         std::filesystem::remove(folder / "disk.iso");
-        WriteFile(folder / "disk.crc",
-                  ManifestText({c.recorded, 9, Crc32Digest(CrcOf("iso image"))}));
+        // As a Windows tool writes it: filename= alone.
+        WriteFile(folder / "disk.crc", "filename=" + c.recorded + "\r\nsize=9\r\ncrc32=" +
+                                           DigestHex(Crc32Digest(CrcOf("iso image"))) + "\r\n");
         JoinFrontEnd frontEnd = scripted.FrontEnd();
         const Report report = RunJoinCommand({folder / "disk.001", std::nullopt, ""}, frontEnd);
         EXPECT_EQ(report.kind, ReportKind::Done) << report.text;

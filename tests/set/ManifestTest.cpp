@@ -109,6 +109,34 @@ TEST(ManifestTextTest, ReadsBackWhatItWrote) {
     }
 }
 
+// A name that filename= cannot carry as it is goes also into Skarvel's own key, byte for byte,
+// and comes back from it exactly; filename= keeps it for the other tools.
+TEST(ManifestTextTest, ANameThatIsNoUtf8OrHoldsABackslashComesBackByteForByte) {
+    for (const std::string name : {"caf\xe9.bin"s, "\xff\xfe.bin"s, "a\\b.bin"s, "100%\xe9 sure.bin"s}) {
+        SCOPED_TRACE(name);
+        const PartSetManifest manifest{name, 7, Crc32Digest(7), true};
+        const std::string text = ManifestText(manifest);
+        EXPECT_TRUE(text.starts_with("filename=" + name + "\r\nfilenamebytes=")) << text;
+        EXPECT_EQ(ParseManifest(text), manifest);
+        EXPECT_EQ(UsableFileName(name, true), name);
+    }
+    EXPECT_EQ(ManifestText({"caf\xe9.bin", 1, std::nullopt}), "filename=caf\xe9.bin\r\nfilenamebytes=caf%E9.bin\r\nsize=1\r\n");
+    EXPECT_EQ(ManifestText({"a\\b.bin", 1, std::nullopt}), "filename=a\\b.bin\r\nfilenamebytes=a%5Cb.bin\r\nsize=1\r\n");
+}
+
+TEST(ParseManifestTest, SkarvelsOwnNameKeyWinsWhereItIsSoundAndKeepsTheGuards) {
+    const auto nameOf = [](const std::string& text) { return ParseManifest(text + "size=1\r\n")->fileName; };
+    EXPECT_EQ(nameOf("filename=x.bin\r\nfilenameutf8=y.bin\r\nfilenamebytes=z%FF.bin\r\n"), "z\xff.bin");
+    // One that is no such text is left out: the other names stand.
+    EXPECT_EQ(nameOf("filename=x.bin\r\nfilenamebytes=z%F.bin\r\n"), "x.bin");
+    EXPECT_EQ(nameOf("filename=x.bin\r\nfilenamebytes=a b\r\n"), "x.bin");
+    // A Windows tool's name in its code page reads as before.
+    EXPECT_EQ(nameOf("filename=\xEA\xE8\xED\xEE.avi\r\n"), "кино.avi");
+    // The guards hold for a native name too: no folder, no hidden file.
+    EXPECT_EQ(UsableFileName("../x.bin", true), std::nullopt);
+    EXPECT_EQ(UsableFileName("..\\x.bin", true), "\\x.bin");
+}
+
 struct UsableNameRow {
     const char* name;
     std::string recorded;
