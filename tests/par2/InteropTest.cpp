@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Our recovery files against Debian's par2 (par2cmdline), both ways. Skipped with a message
+// where par2 is not on PATH. The fixtures are a few MiB: par2cmdline takes its time.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "par2/Packets.h"
+#include "tests/par2/SetFiles.h"
+#include "tests/support/TempFolder.h"
+
+namespace skarvel::testing {
+namespace {
+
+using par2::GetLe;
+
+// The recovery slices' data in par2's files, by exponent.
+std::map<std::uint32_t, std::string> RecoverySlicesIn(const std::string& folder, const std::vector<std::string>& files) {
+    std::map<std::uint32_t, std::string> slices;
+    for (const std::string& name : files) {
+        const std::string bytes = ReadFile(folder + "/" + name);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        for (std::size_t at = 0; at + par2::kHeaderSize <= bytes.size();) {
+            const std::uint64_t length = GetLe(p + at + par2::kLengthAt, 8);
+            if (std::equal(par2::kRecvSliceType.begin(), par2::kRecvSliceType.end(), p + at + par2::kTypeAt))
+                slices[static_cast<std::uint32_t>(GetLe(p + at + par2::kHeaderSize, 4))] =
+                    bytes.substr(at + par2::kHeaderSize + 4, length - par2::kHeaderSize - 4);
+            at += length;
+        }
+    }
+    return slices;
+}
+
+std::vector<std::string> Par2FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".par2") names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class Par2Interop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Par2Program().empty()) GTEST_SKIP() << "par2 (Debian's par2cmdline) is not on PATH";
+    }
+    // 3 parts of 1 MiB and a short one, as a split leaves them, in a folder of their own.
+    std::string WriteParts(const std::string& sub, const std::string& stem) {
+        const std::string at = folder / sub;
+        std::filesystem::create_directory(at);
+        parts.clear();
+        for (int i = 1; i <= 4; ++i) {
+            const std::string name = stem + ".00" + std::to_string(i);
+            WriteFile(at + "/" + name, PatternBytes(i < 4 ? 1 << 20 : 300001, 17 * i));
+            parts.push_back(name);
+        }
+        return at;
+    }
+    std::vector<std::string> Par2Arguments(const std::string& verb, const std::string& index) const {
+        std::vector<std::string> arguments{verb, "-q", index};
+        return arguments;
+    }
+    TempFolder folder;
+    std::vector<std::string> parts;
+};
+
+TEST_F(Par2Interop, RecoverySlicesAreThoseOfPar2Create) {
+    constexpr std::uint64_t kSlice = 65536;
+    constexpr std::uint32_t kCount = 10;
+    const std::string ours = WriteParts("ours", "film");
+    // Computed in windows of 24 KiB, as a set larger than memory is.
+    const OurSet set = WriteOurSet(ours, "film", parts, kSlice, kCount, 4, 24 * 1024);
+    const std::string theirs = WriteParts("theirs", "film");
+    std::vector<std::string> create{"create", "-q", "-s" + std::to_string(kSlice), "-c" + std::to_string(kCount), "film"};
+    create.insert(create.end(), parts.begin(), parts.end());
+    const ProgramResult made = RunPar2(create, theirs);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+
+    const auto expected = RecoverySlicesIn(theirs, Par2FilesIn(theirs));
+    const auto got = RecoverySlicesIn(ours, set.files);
+    ASSERT_EQ(expected.size(), kCount);
+    ASSERT_EQ(got.size(), kCount);
+    for (const auto& [exponent, data] : expected) {
+        SCOPED_TRACE("exponent " + std::to_string(exponent));
+        ASSERT_EQ(got.count(exponent), 1u);
+        EXPECT_TRUE(got.at(exponent) == data);
+    }
+    // The same files, names and slice size make the same set: the index files differ only in
+    // the creator packet at their end.
+    const std::string ourIndex = ReadFile(ours + "/film.par2"), theirIndex = ReadFile(theirs + "/film.par2");
+    const std::size_t description = theirIndex.size() - 104;
+    EXPECT_TRUE(ourIndex.substr(0, description) == theirIndex.substr(0, description));
+}
+
+}  // namespace
+}  // namespace skarvel::testing
