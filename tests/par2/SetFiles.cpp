@@ -50,6 +50,19 @@ std::size_t FileReader::ReadAt(std::int64_t offset, void* buffer, std::size_t co
     return done;
 }
 
+void MemorySink::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
+    std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::size_t MemoryReader::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+    const auto at = static_cast<std::uint64_t>(offset);
+    if (at >= bytes_.size()) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - at));
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), n, static_cast<std::uint8_t*>(buffer));
+    return n;
+}
+
 OurSet WriteOurSet(const std::string& folder, const std::string& base, const std::vector<std::string>& parts,
                    std::uint64_t sliceSize, std::uint32_t recoverySlices, std::uint32_t perVolume, std::uint64_t window) {
     std::vector<par2::InputFile> files;

@@ -39,6 +39,23 @@ private:
     int descriptor_;
 };
 
+// Bytes in memory as a sink and as a file to read.
+class MemorySink : public par2::ByteSink {
+public:
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+    std::vector<std::uint8_t> bytes;
+};
+
+class MemoryReader : public PositionalReader {
+public:
+    explicit MemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
+    std::string Name() const override { return "memory"; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
 struct OurSet {
     par2::RecoverySet set;
     std::vector<std::string> files;  // index first, then the volumes
