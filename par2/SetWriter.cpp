@@ -29,7 +29,8 @@ std::uint64_t WriteDescription(const CriticalPackets& packets, ByteSink& sink, s
 RecoverySet MakeRecoverySet(std::uint64_t sliceSize, std::vector<InputFile> files) {
     RecoverySet set;
     set.sliceSize = sliceSize;
-    set.files = std::move(files);
+    for (InputFile& file : files)
+        if (file.length > 0) set.files.push_back(std::move(file));
     SortFiles(set);
     std::vector<Digest> ids;
     for (const InputFile& file : set.files) ids.push_back(file.id);

@@ -24,6 +24,8 @@ public:
 };
 
 // The set of these files (hashed with FileHasher), in the main packet's order, with its id.
+// Empty files are left out, as par2 create leaves them out: par2cmdline 0.8.1 calls an empty
+// file of a set damaged, whether it is there or not, and its repair fails on it.
 RecoverySet MakeRecoverySet(std::uint64_t sliceSize, std::vector<InputFile> files);
 
 // "Created by Skarvel 1.1.0", from the build's version.

@@ -91,5 +91,72 @@ TEST_F(Par2Interop, RecoverySlicesAreThoseOfPar2Create) {
     EXPECT_TRUE(ourIndex.substr(0, description) == theirIndex.substr(0, description));
 }
 
+// A part gone and a range of another overwritten, as a bad disk leaves them.
+void Damage(const std::string& at, const std::string& gone, const std::string& damaged) {
+    std::filesystem::remove(at + "/" + gone);
+    std::string bytes = ReadFile(at + "/" + damaged);
+    for (std::size_t i = 100000; i < 150000; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    WriteFile(at + "/" + damaged, bytes);
+}
+
+std::map<std::string, std::string> Contents(const std::string& at, const std::vector<std::string>& names) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : names) contents[name] = ReadFile(at + "/" + name);
+    return contents;
+}
+
+TEST_F(Par2Interop, Par2VerifiesAndRepairsOurFiles) {
+    const std::string at = WriteParts("ours", "film");
+    const auto original = Contents(at, parts);
+    const OurSet set = WriteOurSet(at, "film", parts, 65536, 40, 16);
+    EXPECT_EQ(set.files, (std::vector<std::string>{"film.par2", "film.vol00+14.par2", "film.vol14+13.par2", "film.vol27+13.par2"}));
+
+    const ProgramResult verified = RunPar2({"verify", "film.par2"}, at);
+    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+    EXPECT_NE(verified.out.find("All files are correct"), std::string::npos) << verified.out;
+
+    Damage(at, "film.002", "film.003");
+    const ProgramResult repaired = RunPar2({"repair", "film.par2"}, at);
+    ASSERT_EQ(repaired.exitCode, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find("Repair complete"), std::string::npos) << repaired.out;
+    EXPECT_TRUE(Contents(at, parts) == original);
+}
+
+TEST_F(Par2Interop, AnEmptyLastPartIsLeftOutAsPar2CreateLeavesItOut) {
+    const std::string at = folder / "empty";
+    std::filesystem::create_directory(at);
+    WriteFile(at + "/film.001", PatternBytes(50000, 3));
+    WriteFile(at + "/film.002", "");
+    const OurSet set = WriteOurSet(at, "film", {"film.001", "film.002"}, 10000, 3, 3);
+    ASSERT_EQ(set.set.files.size(), 1u);
+    EXPECT_EQ(set.set.files[0].name, "film.001");
+    const ProgramResult verified = RunPar2({"verify", "film.par2"}, at);
+    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+}
+
+TEST_F(Par2Interop, WeRepairASetThatPar2Made) {
+    const std::string at = folder / "theirs";
+    std::filesystem::create_directory(at);
+    // Plain names and a Cyrillic one, which par2 writes as raw UTF-8.
+    parts = {"film.001", "film.002", "\xd1\x84\xd0\xb8\xd0\xbb\xd1\x8c\xd0\xbc.003"};
+    WriteFile(at + "/" + parts[0], PatternBytes(1 << 20, 5));
+    WriteFile(at + "/" + parts[1], PatternBytes(1 << 20, 6));
+    WriteFile(at + "/" + parts[2], PatternBytes(654321, 7));
+    const auto original = Contents(at, parts);
+    std::vector<std::string> create{"create", "-q", "-s65536", "-c30", "film"};
+    create.insert(create.end(), parts.begin(), parts.end());
+    const ProgramResult made = RunPar2(create, at);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+
+    Damage(at, "film.001", parts[2]);
+    const FolderRepair repair = RepairFolder(at, Par2FilesIn(at), 3 << 20);  // in several windows
+    ASSERT_EQ(repair.reading.status, par2::SetReading::Status::Complete);
+    EXPECT_EQ(repair.reading.recovery.size(), 30u);
+    EXPECT_EQ(repair.reading.skippedPackets, 0u);
+    EXPECT_EQ(repair.outcome.status, par2::RepairOutcome::Status::Repaired);
+    EXPECT_EQ(repair.outcome.missingSlices, 16u + 2u);  // the damage spans two slices of 64 KiB
+    EXPECT_TRUE(Contents(at, parts) == original);
+}
+
 }  // namespace
 }  // namespace skarvel::testing

@@ -12,6 +12,7 @@
 
 #include "par2/FileHasher.h"
 #include "par2/RecoveryEncoder.h"
+#include "par2/SliceCheck.h"
 #include "par2/VolumeNames.h"
 #include "tests/support/TempFolder.h"
 
@@ -117,6 +118,63 @@ OurSet WriteOurSet(const std::string& folder, const std::string& base, const std
     }
     for (auto& writer : writers) writer.Finish();
     return ours;
+}
+
+namespace {
+
+class FolderSink : public par2::RepairSink {
+public:
+    FolderSink(const std::string& folder, const par2::RecoverySet& set) {
+        for (const auto& file : set.files) {
+            const std::string path = folder + "/" + file.name;
+            const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (descriptor < 0) throw std::runtime_error("cannot open " + path);
+            if (::ftruncate(descriptor, static_cast<off_t>(file.length)) != 0) throw std::runtime_error("cannot size " + path);
+            descriptors_.push_back(descriptor);
+        }
+    }
+    ~FolderSink() override {
+        for (int descriptor : descriptors_) ::close(descriptor);
+    }
+    void Write(std::size_t file, std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        if (::pwrite(descriptors_.at(file), bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
+            static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("cannot write");
+    }
+
+private:
+    std::vector<int> descriptors_;
+};
+
+}  // namespace
+
+FolderRepair RepairFolder(const std::string& folder, const std::vector<std::string>& par2Files, std::uint64_t memory) {
+    FolderRepair result;
+    par2::SetReader reader;
+    std::vector<std::unique_ptr<FileReader>> recoveryFiles;
+    for (std::size_t i = 0; i < par2Files.size(); ++i) {
+        recoveryFiles.push_back(std::make_unique<FileReader>(folder + "/" + par2Files[i]));
+        reader.Read(i, *recoveryFiles.back());
+    }
+    result.reading = reader.Result();
+    if (result.reading.status != par2::SetReading::Status::Complete) return result;
+    const par2::RecoverySet& set = result.reading.set;
+    par2::RepairSources sources;
+    std::vector<std::unique_ptr<FileReader>> inputs;
+    std::vector<std::vector<bool>> good;
+    for (const auto& file : set.files) {
+        const std::string path = folder + "/" + file.name;
+        inputs.push_back(Exists(path) ? std::make_unique<FileReader>(path) : nullptr);
+        sources.inputs.push_back(inputs.back().get());
+        good.push_back(par2::CheckFile(file, set.sliceSize, inputs.back().get()).goodSlices);
+    }
+    for (const auto& file : recoveryFiles) sources.recoveryFiles.push_back(file.get());
+    sources.recovery = result.reading.recovery;
+    {
+        FolderSink sink(folder, set);
+        result.outcome = par2::Repair(set, good, sources, sink, {memory, 0});
+    }
+    return result;
 }
 
 std::string Par2Program() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "par2/RecoverySet.h"
+#include "par2/Repair.h"
+#include "par2/SetReader.h"
 #include "par2/SetWriter.h"
 #include "platform/PositionalReader.h"
 #include "tests/support/RunProgram.h"
@@ -66,6 +68,15 @@ struct OurSet {
 OurSet WriteOurSet(const std::string& folder, const std::string& base, const std::vector<std::string>& parts,
                    std::uint64_t sliceSize, std::uint32_t recoverySlices, std::uint32_t perVolume,
                    std::uint64_t window = 0);
+
+// Reads the set from `par2Files`, checks its files in `folder` and rebuilds what is missing
+// or damaged there, in windows of at most `memory` bytes of rebuilt slices.
+struct FolderRepair {
+    par2::SetReading reading;
+    par2::RepairOutcome outcome;
+};
+FolderRepair RepairFolder(const std::string& folder, const std::vector<std::string>& par2Files,
+                          std::uint64_t memory = 256 << 20);
 
 // The path of par2 on PATH, or "" when it is not installed.
 std::string Par2Program();
