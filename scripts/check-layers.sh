@@ -14,6 +14,7 @@ parts     parts base
 frontend  frontend base
 platform  platform frontend parts base
 checksum  checksum platform frontend parts base
+par2      par2 checksum platform frontend parts base version
 split     split checksum platform frontend parts base
 join      join checksum platform frontend parts base
 gui       gui platform frontend parts base version
