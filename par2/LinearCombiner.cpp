@@ -10,11 +10,14 @@
 namespace skarvel::par2 {
 namespace {
 
-// A batch of input bytes: large enough that the outputs' blocks are read and written once for
-// many inputs, small enough that three of them in flight cost little memory.
-constexpr std::size_t kBatchBytes = 8 * 1024 * 1024;
-constexpr std::size_t kBatchItems = 512;
-constexpr std::size_t kBatches = 3;
+// The outputs' blocks are read and written once a batch of input bytes, so a larger batch
+// means less memory traffic: 32 MiB halved the time of 102 recovery slices of 1 MiB against
+// 8 MiB. Two batches, one filled while the workers add the other: 64 MiB beside the outputs.
+constexpr std::size_t kBatchBytes = 32 * 1024 * 1024;
+constexpr std::size_t kBatches = 2;
+// A batch's multiplication tables (items × outputs of them, 130 bytes each) stay within 8 MiB.
+constexpr std::size_t kBatchTables = 64 * 1024;
+constexpr std::size_t kMostBatchItems = 512;
 // A worker's unit of the window: this block of an output and the inputs' bytes beside it fit
 // in a 32 KiB first-level cache.
 constexpr std::uint64_t kBlock = 8 * 1024;
@@ -32,6 +35,7 @@ LinearCombiner::LinearCombiner(std::uint64_t from, std::uint64_t to, std::size_t
     : from_(from), to_(to), coefficients_(std::move(coefficients)) {
     if (from % 2 != 0 || to % 2 != 0 || to < from) throw std::invalid_argument("PAR2: the window must be of whole words");
     outputs_.assign(outputs, std::vector<std::uint8_t>(static_cast<std::size_t>(to - from), 0));
+    batchItems_ = std::clamp<std::size_t>(kBatchTables / std::max<std::size_t>(outputs, 1), 1, kMostBatchItems);
     for (std::size_t i = 0; i < kBatches; ++i) ring_.push_back(std::make_unique<Batch>());
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     for (unsigned t = 0; t < threads; ++t) workers_.push_back(StartSignalFreeThread([this, t] { Work(t); }));
@@ -95,7 +99,7 @@ void LinearCombiner::Add(std::uint32_t input, std::uint64_t offset, std::span<co
         fillingInputs_.push_back(input);
         batch.used += take;
         start += take;
-        if (batch.used == batch.bytes.size() || batch.items.size() == kBatchItems) Publish();
+        if (batch.used == batch.bytes.size() || batch.items.size() == batchItems_) Publish();
     }
 }
 

@@ -65,6 +65,7 @@ private:
     void Process(const Batch& batch, unsigned worker);
 
     std::uint64_t from_, to_;
+    std::size_t batchItems_;
     Coefficients coefficients_;
     std::vector<std::vector<std::uint8_t>> outputs_;
     std::vector<std::unique_ptr<Batch>> ring_;

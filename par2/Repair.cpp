@@ -37,7 +37,9 @@ RepairOutcome Repair(const RecoverySet& set, const std::vector<std::vector<bool>
     const std::uint32_t total = set.SliceCount();
     std::vector<std::uint32_t> missing;
     for (std::size_t f = 0; f < set.files.size(); ++f) {
-        if (goodSlices[f].size() != set.files[f].slices.size()) throw std::invalid_argument("PAR2: one entry a slice");
+        if (goodSlices[f].size() != set.files[f].slices.size() ||
+            set.files[f].slices.size() != SlicesOf(set.files[f].length, set.sliceSize))
+            throw std::invalid_argument("PAR2: one entry a slice");
         for (std::size_t s = 0; s < goodSlices[f].size(); ++s)
             if (!goodSlices[f][s] || sources.inputs[f] == nullptr) missing.push_back(first[f] + static_cast<std::uint32_t>(s));
     }

@@ -2,6 +2,7 @@
 #include "par2/SliceCheck.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "checksum/Crc32.h"
 #include "par2/Md5.h"
@@ -30,6 +31,8 @@ std::uint32_t FileCheck::GoodCount() const {
 }
 
 FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader* file) {
+    if (sliceSize == 0 || recorded.slices.size() != SlicesOf(recorded.length, sliceSize))
+        throw std::invalid_argument("PAR2: the file's slices do not fit its length");
     FileCheck check;
     check.goodSlices.assign(recorded.slices.size(), false);
     if (file == nullptr) return check;

@@ -137,13 +137,26 @@ void Create(const std::string& base, std::uint64_t sliceSize, std::uint32_t coun
     for (std::uint32_t e = 0; e < count; ++e) exponents.push_back(static_cast<std::uint16_t>(e));
     if (std::uint64_t{count} * sliceSize > (std::uint64_t{256} << 20)) throw std::runtime_error("more than one pass");
     RecoveryEncoder encoder(sliceSize, slices, exponents, 0, sliceSize);
-    std::vector<InputFile> described;
+    // The parts are hashed on threads of their own while this one feeds the encoder: the two
+    // MD5s of every byte would otherwise bound the whole.
+    std::vector<InputFile> described(parts.size());
+    std::vector<std::thread> hashers;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        hashers.emplace_back([&, p] {
+            std::vector<std::uint8_t> own(kChunk);
+            FileHasher hasher(sliceSize);
+            for (std::uint64_t at = 0;;) {
+                const std::size_t got = files[p]->ReadAt(static_cast<std::int64_t>(at), own.data(), kChunk);
+                if (got == 0) break;
+                hasher.Update({own.data(), got});
+                at += got;
+            }
+            described[p] = hasher.Finish(BaseName(parts[p]));
+        });
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        FileHasher hasher(sliceSize);
         for (std::uint64_t at = 0;;) {
             const std::size_t got = files[p]->ReadAt(static_cast<std::int64_t>(at), buffer.data(), kChunk);
             if (got == 0) break;
-            hasher.Update({buffer.data(), got});
             for (std::size_t done = 0; done < got;) {
                 const std::uint64_t slice = (at + done) / sliceSize, offset = (at + done) % sliceSize;
                 const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(got - done, sliceSize - offset));
@@ -152,8 +165,8 @@ void Create(const std::string& base, std::uint64_t sliceSize, std::uint32_t coun
             }
             at += got;
         }
-        described.push_back(hasher.Finish(BaseName(parts[p])));
     }
+    for (auto& hasher : hashers) hasher.join();
     encoder.Finish();
     const RecoverySet set = MakeRecoverySet(sliceSize, described);
     const CriticalPackets packets = CriticalPackets::Of(set);
