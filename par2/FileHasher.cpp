@@ -22,11 +22,13 @@ FileHasher::FileHasher(std::uint64_t sliceSize) : sliceSize_(sliceSize) {
 
 void FileHasher::Update(std::span<const std::uint8_t> bytes) {
     if (length_ < k16k) first16k_.Update(bytes.data(), std::min<std::uint64_t>(bytes.size(), k16k - length_));
-    whole_.Update(bytes);
     length_ += bytes.size();
     while (!bytes.empty()) {
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), sliceSize_ - inSlice_));
-        slice_.Update(bytes.data(), take);
+        whole_.Update(bytes.data(), take);
+        // The first slice's MD5 is the whole file's up to its end: one sum for both, which
+        // halves the cost of a part that is one slice.
+        if (!slices_.empty()) slice_.Update(bytes.data(), take);
         sliceCrc_ = Crc32(sliceCrc_, bytes.data(), take);
         inSlice_ += take;
         bytes = bytes.subspan(take);
@@ -35,23 +37,29 @@ void FileHasher::Update(std::span<const std::uint8_t> bytes) {
 }
 
 void FileHasher::EndSlice() {
+    if (slices_.empty()) slice_ = whole_;
     slices_.push_back({slice_.Finish(), sliceCrc_});
     sliceCrc_ = 0;
     inSlice_ = 0;
 }
 
 InputFile FileHasher::Finish(std::string name) {
+    InputFile file;
+    file.md5 = Md5(whole_).Finish();
     if (inSlice_ != 0) {
+        if (slices_.empty()) slice_ = whole_;
         while (inSlice_ < sliceSize_) {
             const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(kZeroBlock, sliceSize_ - inSlice_));
             slice_.Update(kZeros, take);
             sliceCrc_ = Crc32(sliceCrc_, kZeros, take);
             inSlice_ += take;
         }
-        EndSlice();
+        // EndSlice would take the whole file's sum again for a first slice.
+        slices_.push_back({slice_.Finish(), sliceCrc_});
+        sliceCrc_ = 0;
+        inSlice_ = 0;
     }
-    InputFile file;
-    file.md5 = whole_.Finish();
+    whole_ = Md5();
     file.md5Of16k = first16k_.Finish();
     file.length = length_;
     file.name = std::move(name);
