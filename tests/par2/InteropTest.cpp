@@ -106,17 +106,27 @@ std::map<std::string, std::string> Contents(const std::string& at, const std::ve
 }
 
 TEST_F(Par2Interop, Par2VerifiesAndRepairsOurFiles) {
-    const std::string at = WriteParts("ours", "film");
+    // A Cyrillic name, written as raw UTF-8 as par2cmdline writes and reads it.
+    const std::string stem = "\xd1\x84\xd0\xb8\xd0\xbb\xd1\x8c\xd0\xbc";
+    const std::string at = WriteParts("ours", stem);
     const auto original = Contents(at, parts);
-    const OurSet set = WriteOurSet(at, "film", parts, 65536, 40, 16);
-    EXPECT_EQ(set.files, (std::vector<std::string>{"film.par2", "film.vol00+14.par2", "film.vol14+13.par2", "film.vol27+13.par2"}));
+    const OurSet set = WriteOurSet(at, stem, parts, 65536, 40, 16);
+    EXPECT_EQ(set.files, (std::vector<std::string>{stem + ".par2", stem + ".vol00+14.par2", stem + ".vol14+13.par2",
+                                                   stem + ".vol27+13.par2"}));
 
-    const ProgramResult verified = RunPar2({"verify", "film.par2"}, at);
+    const ProgramResult verified = RunPar2({"verify", stem + ".par2"}, at);
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     EXPECT_NE(verified.out.find("All files are correct"), std::string::npos) << verified.out;
+    // A volume alone carries the set's description too.
+    const std::string alone = folder / "alone";
+    std::filesystem::create_directory(alone);
+    for (const std::string& name : {parts[0], parts[1], parts[2], parts[3], set.files[2]})
+        std::filesystem::copy_file(at + "/" + name, alone + "/" + name);
+    const ProgramResult fromVolume = RunPar2({"verify", set.files[2]}, alone);
+    EXPECT_EQ(fromVolume.exitCode, 0) << fromVolume.out << fromVolume.err;
 
-    Damage(at, "film.002", "film.003");
-    const ProgramResult repaired = RunPar2({"repair", "film.par2"}, at);
+    Damage(at, parts[1], parts[2]);
+    const ProgramResult repaired = RunPar2({"repair", stem + ".par2"}, at);
     ASSERT_EQ(repaired.exitCode, 0) << repaired.out << repaired.err;
     EXPECT_NE(repaired.out.find("Repair complete"), std::string::npos) << repaired.out;
     EXPECT_TRUE(Contents(at, parts) == original);
