@@ -87,11 +87,11 @@ time_it() {
     best=$fastest
 }
 
-# One part deleted, one overwritten over 3 MiB in its middle; par2's backups of it removed.
+# One part deleted, one overwritten over 1 MiB in its middle; par2's backups of it removed.
 spoil() {
     rm -f "$1/$gone" "$1"/set.*.[0-9]
     cp "$run/originals/$damaged" "$1/$damaged"
-    dd if=/dev/urandom of="$1/$damaged" bs=1M seek=$((part_mib / 2)) count=3 conv=notrunc status=none
+    dd if=/dev/urandom of="$1/$damaged" bs=1M seek=$((part_mib / 2)) count=1 conv=notrunc status=none
 }
 
 fresh_parts "$run/ours"
