@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's texts are written in Russian, and that is how they are kept in the code: they
-// are the msgids of the one catalog, the gettext domain "skarvel" (po/en.po). A text is
+// are the msgids of the catalogs of the gettext domain "skarvel" (po/<language>.po). A text is
 // translated where it is shown, with _() around the constant or literal that holds it; a
 // constant is marked with N_() where it is defined, so that xgettext finds it. A text built
 // from pieces is one template with "%s" for each piece (Formatted), translated whole.

@@ -22,21 +22,17 @@ void ChecksumFollower::Advance(std::int64_t readyUpTo) {
     workArrived_.notify_one();
 }
 
-std::uint32_t ChecksumFollower::Finish(std::int64_t total, const std::function<void()>& whileWaiting,
-                                       std::chrono::milliseconds slice) {
+void ChecksumFollower::Finish(std::int64_t total, MessagesWhenDue& messages) {
     PublishTotal(total);
-    while (!DoneWithin(slice)) {
-        if (!whileWaiting) continue;
-        try {
-            whileWaiting();
-        } catch (...) {
-            Stop();
-            throw;
-        }
+    try {
+        messages.WaitUntil([this](std::chrono::milliseconds turn) { return DoneWithin(turn); });
+    } catch (...) {
+        Stop();
+        throw;
     }
     Stop();
     if (error_) std::rethrow_exception(error_);
-    return summer_.Crc();
+    sum_ = Crc32Digest(summer_.Crc());
 }
 
 void ChecksumFollower::PublishTotal(std::int64_t total) {
@@ -49,9 +45,9 @@ void ChecksumFollower::PublishTotal(std::int64_t total) {
     workArrived_.notify_one();
 }
 
-bool ChecksumFollower::DoneWithin(std::chrono::milliseconds slice) {
+bool ChecksumFollower::DoneWithin(std::chrono::milliseconds turn) {
     std::unique_lock lock(mutex_);
-    return workDone_.wait_for(lock, slice, [this] { return done_; });
+    return workDone_.wait_for(lock, turn, [this] { return done_; });
 }
 
 void ChecksumFollower::Run() noexcept {

@@ -15,22 +15,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "checksum/Digest.h"
 #include "checksum/FileCrc32.h"
+#include "copy/CopyFollower.h"
 #include "platform/PositionalReader.h"
 
 namespace skarvel {
 
-class ChecksumFollower {
+class ChecksumFollower final : public CopyFollower {
 public:
     // Starts the thread; it reads nothing before the first Advance. `file` must outlive this.
     explicit ChecksumFollower(PositionalReader& file, std::size_t chunkSize = kChecksumChunkSize);
     // Stops and joins the thread without reporting, also while it waits for more bytes.
-    ~ChecksumFollower();
+    ~ChecksumFollower() override;
     ChecksumFollower(const ChecksumFollower&) = delete;
     ChecksumFollower& operator=(const ChecksumFollower&) = delete;
 
@@ -39,17 +40,20 @@ public:
     // thread: cheap next to a copy call of a MiB or more.
     void Advance(std::int64_t readyUpTo);
 
-    // Waits until every byte below `total` is summed and returns their CRC. While it waits it
-    // calls `whileWaiting` (may be empty) each time `slice` passes; whatever that throws stops
-    // and joins the thread and goes on to the caller. The thread's own error (a failed read, a
-    // file shorter than `total`: "Stream read error") is raised here. Called once.
-    std::uint32_t Finish(std::int64_t total, const std::function<void()>& whileWaiting,
-                         std::chrono::milliseconds slice);
+    // Waits until every byte below `total` is summed, with the messages let through; a stop
+    // asked for meanwhile stops and joins the thread and raises OperationStopped. The thread's
+    // own error (a failed read, a file shorter than `total`: "Stream read error") is raised
+    // here. Called once; the sum is then Sum().
+    void Finish(std::int64_t total, MessagesWhenDue& messages) override;
+    const Digest& Sum() const { return sum_; }
+
+    // As a follower of a copy run: the bytes the run has copied are ready in the file.
+    void Copied(const CopyStep& step) override { Advance(step.done); }
 
 private:
     void PublishTotal(std::int64_t total);
-    // True once the thread has ended, false when `slice` passed first.
-    bool DoneWithin(std::chrono::milliseconds slice);
+    // True once the thread has ended, false when `turn` passed first.
+    bool DoneWithin(std::chrono::milliseconds turn);
     void Run() noexcept;
     void SumAll();
     // Waits for a chunk's worth of ready bytes, the total, or the stop; returns how far the
@@ -69,6 +73,7 @@ private:
     std::optional<std::int64_t> total_;
     bool done_ = false;
     std::exception_ptr error_;
+    Digest sum_;
     // Also read between chunks without the lock, so that a stop is seen within one chunk.
     std::atomic<bool> stopping_{false};
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "frontend/MessageProcessor.h"
 #include "platform/PositionalReader.h"
 
 namespace skarvel {
@@ -47,17 +48,15 @@ struct FileRange {
 // Hears how many bytes of the range are summed so far; may throw to stop the sum.
 using SummingProgress = std::function<void(std::int64_t summed)>;
 
-inline constexpr std::chrono::milliseconds kSummingProgressInterval{40};
-
 // Adds the range's bytes to the summer's CRC-32, read on the calling thread; `progress` (may
 // be empty) is called about every `interval` and once at the end. A file that ends within the
 // range raises "Stream read error". One summer, and so one buffer, may serve many files.
 void SumFileRange(ChunkSummer& summer, PositionalReader& file, FileRange range, const SummingProgress& progress = {},
-                  std::chrono::milliseconds interval = kSummingProgressInterval);
+                  std::chrono::milliseconds interval = kMessagesEvery);
 
 // The CRC-32 of the bytes that gave `crc` followed by the range's bytes, as SumFileRange.
 std::uint32_t Crc32OfFile(PositionalReader& file, FileRange range, std::uint32_t crc,
                           const SummingProgress& progress = {},
-                          std::chrono::milliseconds interval = kSummingProgressInterval);
+                          std::chrono::milliseconds interval = kMessagesEvery);
 
 }  // namespace skarvel

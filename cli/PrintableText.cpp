@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/PrintableText.h"
 
-#include "parts/Utf8.h"
+#include "text/Utf8.h"
 
 namespace skarvel::cli {
 namespace {

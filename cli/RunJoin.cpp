@@ -5,7 +5,7 @@
 #include "cli/TerminalLine.h"
 #include "cli/TerminalQuestion.h"
 #include "join/JoinCommand.h"
-#include "parts/SizeTexts.h"
+#include "text/SizeTexts.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FileSizeQuery.h"
 
@@ -17,8 +17,7 @@ class CommandLineOptions final : public JoinOptions {
 public:
     explicit CommandLineOptions(bool separateFolder) : separateFolder_(separateFolder) {}
     bool SeparateFolder() const override { return separateFolder_; }
-    NextDiskPrompt* SeveralDisksPrompt() const override { return nullptr; }
-    int PartTotal() const override { return 1; }
+    SeveralDisks* SeveralDisksOption() const override { return nullptr; }
 
 private:
     bool separateFolder_;
@@ -49,8 +48,8 @@ public:
 };
 
 JoinRequest RequestOf(const Invocation& invocation) {
-    JoinRequest request{invocation.operands[0], std::nullopt, ""};
-    if (invocation.operands.size() > 1) request.extension = invocation.operands[1];
+    JoinRequest request{invocation.operands[0], {}, ""};
+    if (invocation.operands.size() > 1) request.naming.extension = invocation.operands[1];
     if (invocation.targetFolder) {
         request.targetFolder = *invocation.targetFolder;
         if (!request.targetFolder.ends_with('/')) request.targetFolder.push_back('/');

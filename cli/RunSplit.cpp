@@ -4,20 +4,23 @@
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
 #include "cli/TerminalQuestion.h"
-#include "parts/Convert.h"
+#include "text/Convert.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
 
 namespace skarvel::cli {
 namespace {
 
-SplitRequest RequestOf(const Invocation& invocation) {
+// -n N, or SIZE in any of the forms the command line takes.
+PartSizing SizingOf(const Invocation& invocation) {
+    if (invocation.parts) return PartCount{StrToInt(*invocation.parts)};
     const std::vector<std::string>& operands = invocation.operands;
-    SplitRequest request{operands[0], operands.size() > 1 ? operands[1] : std::string(kDefaultPartSizeText),
-                         PartSizeForms::CommandLine};
-    if (invocation.parts) request.partCount = StrToInt(*invocation.parts);
-    if (invocation.noManifest) request.manifest = Manifest::LeaveOut;
-    return request;
+    return PartBytes{ResolveCommandLinePartSize(operands.size() > 1 ? operands[1] : kDefaultPartSizeText)};
+}
+
+SplitRequest RequestOf(const Invocation& invocation) {
+    return {invocation.operands[0], SizingOf(invocation),
+            invocation.noManifest ? Manifest::LeaveOut : Manifest::Write};
 }
 
 }  // namespace

@@ -7,12 +7,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "cli/PrintableText.h"
 #include "cli/Usage.h"
+#include "text/Utf8.h"
 
 namespace skarvel::cli {
 namespace {
+
+// The letters that a yes may begin with; each catalog gives those of its language (en.po:
+// "yY"). Russian and English ones answer yes in every language, as they always did.
+constexpr const char* kYesLetters = N_("дД");
+constexpr std::string_view kEnglishYesLetters = "yY";
 
 // One line from standard input, without its end; nothing at its end or when a stop signal
 // comes first, for the user may end the program instead of answering.
@@ -68,8 +75,14 @@ Report TerminalQuestion::Explained(const Report& report) const {
 bool CanAskOnTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1; }
 
 bool IsYes(const std::string& answer) {
-    for (const char* yes : {"y", "Y", "д", "Д"}) {
-        if (answer.starts_with(yes)) return true;
+    char32_t code = 0;
+    const std::size_t length = WellFormedCharacterAt(answer, code);
+    if (length == 0) return false;
+    // A whole character of well-formed UTF-8 is found in the letters only as one of them.
+    const std::string_view first(answer.data(), length);
+    for (const std::string_view letters :
+         {std::string_view(_(kYesLetters)), std::string_view(kYesLetters), kEnglishYesLetters}) {
+        if (letters.find(first) != std::string_view::npos) return true;
     }
     return false;
 }

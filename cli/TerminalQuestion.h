@@ -15,7 +15,8 @@ inline constexpr const char* kJoinWithoutCheck = N_("соединить без �
 
 // A command's question. Its option (--force, --no-check) answers yes beforehand; on a
 // terminal (standard input and standard error both one) the question is asked and waits, as
-// `cp -i` does: an answer that begins with д or y (either case) is yes, anything else no.
+// `cp -i` does: an answer that begins with a yes letter of the language shown, or with д or y
+// (either case), is yes, anything else no.
 // Without a terminal nobody can answer, and the answer is no.
 class TerminalQuestion final : public Confirmation {
 public:
@@ -43,7 +44,8 @@ private:
 // Whether a question can be asked: standard input and standard error are both a terminal.
 bool CanAskOnTerminal();
 
-// Whether a typed answer means yes.
+// Whether a typed answer means yes: its first character is one of the shown language's yes
+// letters (the catalog's translation of "дД"), or д, Д, y or Y.
 bool IsYes(const std::string& answer);
 
 }  // namespace skarvel::cli

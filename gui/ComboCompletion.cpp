@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/ComboCompletion.h"
 
-#include "parts/Utf8.h"
+#include "text/Utf8.h"
 
 namespace skarvel {
 namespace {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// SIGTERM, SIGHUP and SIGINT (a session that ends, a terminal that closes) end the program
-// as the user would: a running command is stopped and removes what it wrote, then the
-// program ends with the signal's own status. The handler only writes the signal's number
-// into a pipe; the message loop, or the messages a command lets through, reads it.
+// The ending signals (platform/EndingSignals.h) as the window's message loop hears them: a
+// signal that comes is told once, by Arrived, from the loop or from the messages a running
+// command lets through.
 
 #include <QObject>
 
 #include <memory>
-#include <vector>
+
+#include "platform/EndingSignals.h"
 
 class QSocketNotifier;
 
@@ -23,10 +23,10 @@ public:
     ~EndingSignals() override;
 
     // The signal that came, 0 while none has.
-    int Received() const { return received_; }
+    int Received() const { return signals_.Received(); }
     // Ends the process by the signal that came, with its default action, as it would have
     // ended without us; returns when none came.
-    void EndBySignal() const;
+    void EndBySignal() const { signals_.EndBySignal(); }
 
 signals:
     void Arrived(int signal);
@@ -34,10 +34,9 @@ signals:
 private:
     void ReadPipe();
 
-    int pipe_[2] = {-1, -1};
+    skarvel::EndingSignals signals_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::vector<int> handled_;
-    int received_ = 0;
+    bool told_ = false;
 };
 
 // What the window does on such a signal: "Да" at "Прервать операцию?" while a command runs,

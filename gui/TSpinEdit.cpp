@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "parts/Convert.h"
+#include "text/Convert.h"
 
 namespace skarvel::gui {
 

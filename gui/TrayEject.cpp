@@ -13,7 +13,7 @@
 #include <QVariantMap>
 
 
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/MountTable.h"
 #include "platform/Paths.h"
 

@@ -3,35 +3,31 @@
 
 #include <limits>
 
+#include "base/Errors.h"
+
 #include "join/JoinEngine.h"
-#include "join/PartSet.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
-#include "platform/FileStream.h"
 #include "platform/FileSizeQuery.h"
+#include "set/ManifestBeside.h"
+#include "set/PartNames.h"
+#include "set/PartSet.h"
+#include "set/SetCheck.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
 
-// The recorded name comes from outside: only a plain file name in the parts' folder is used.
-std::optional<std::string> RecordedName(const std::optional<PartSetManifest>& manifest) {
-    return manifest ? UsableFileName(manifest->fileName) : std::nullopt;
-}
-
-std::string JoinedPathFor(const JoinRequest& request, const std::optional<PartSetManifest>& manifest) {
-    const std::optional<std::string> recorded = RecordedName(manifest);
-    if (recorded && request.extension && request.extensionOfRecordedName) {
-        return FolderComponent(request.firstPart) + WithOtherExtension(*recorded, *request.extension);
+// The set's parts: those beside the first one when their sizes add up to the manifest's (a set
+// cut into a count of parts has a larger last one), else as the manifest's size and the first
+// part's size give them, the last one smaller: the later disks cannot be seen.
+std::optional<int> PartCountOf(const std::string& firstPart, const ManifestBeside& beside) {
+    const PartSetManifest& manifest = *beside.manifest;
+    try {
+        const PartSetCheck check = CheckPartSet(PartSet::Gather(firstPart, beside), manifest.size);
+        if (check.verdict == PartSetCheck::Verdict::Complete) return check.partCount;
+    } catch (const Exception&) {
+        // A part that cannot be looked at leaves the count to the sizes.
     }
-    if (request.extension) return JoinedName(request.firstPart, *request.extension);
-    if (recorded) return FolderComponent(request.firstPart) + *recorded;
-    if (std::optional<std::string> meant = NameWithExtensionOf(request.firstPart)) return *meant;
-    return JoinedName(request.firstPart, kDefaultExtension);
-}
-
-// The set's parts as the manifest's size and the first part's size give them; the last one
-// may be smaller.
-std::optional<int> PartCountOf(const PartSetManifest& manifest, std::int64_t firstPartSize) {
+    const std::int64_t firstPartSize = FileSizeQuery(firstPart);
     if (manifest.size == 0) return 1;
     if (firstPartSize <= 0) return std::nullopt;
     const std::int64_t count = manifest.size / firstPartSize + (manifest.size % firstPartSize != 0 ? 1 : 0);
@@ -41,31 +37,35 @@ std::optional<int> PartCountOf(const PartSetManifest& manifest, std::int64_t fir
 
 }  // namespace
 
+std::optional<Report> RefusalOfSetFile(const std::string& picked) {
+    if (!IsSetFileName(picked)) return std::nullopt;
+    return JoinReport({JoinOutcome::SetFileIsNoPart, FileNameComponent(FirstPartBeside(picked))}, "");
+}
+
 Report RunJoinCommand(const JoinRequest& request, JoinFrontEnd& frontEnd) {
-    const ManifestBeside beside = LookUpManifestBeside(request.firstPart);
+    const bool separateFolder = frontEnd.options.SeparateFolder();
+    if (const std::optional<Report> refusal = RefusalOfSetFile(request.firstPart)) return *refusal;
+    const PartSet set = PartSet::Gather(request.firstPart);
+    const ManifestBeside& beside = set.Manifest();
     if (!beside.unusable.empty()) {
-        // A first part that is not there is the open error, before any question.
-        TFileStream::OpenForReading(request.firstPart).Close();
         const std::string question = JoinUncheckedQuestion(beside.path, beside.unusable);
         if (!frontEnd.joinUnchecked.Confirm(question)) return {ReportKind::Declined, question};
     }
-    const std::optional<PartSetManifest>& manifest = beside.manifest;
-    const std::string joinedPath = JoinedPathFor(request, manifest);
-    const JoinResult result = Join(request.firstPart, joinedPath, request.targetFolder, frontEnd, manifest);
-    // The command line's completion line names the file where it was written.
-    return JoinReport(result, request.targetFolder.empty() ? joinedPath : InTargetFolder(request.targetFolder, joinedPath));
+    const std::string joinedPath =
+        WhereJoined(JoinedPathFor(request.firstPart, request.naming, beside.manifest), separateFolder, request.targetFolder);
+    return JoinReport(Join(set, joinedPath, frontEnd), joinedPath);
+}
+
+std::string WhereJoined(const std::string& besideParts, bool separateFolder, const std::string& targetFolder) {
+    return separateFolder ? targetFolder + FileNameComponent(besideParts) : besideParts;
 }
 
 PickedPartDefaults DefaultsForPickedPart(const std::string& firstPart) {
-    NoNotes notes;
-    const std::optional<PartSetManifest> manifest = ReadManifestBeside(firstPart, notes);
-    PickedPartDefaults defaults;
-    if (const std::optional<std::string> recorded = RecordedName(manifest)) {
-        defaults.extension = ExtensionText(*recorded).value_or("");
-    } else if (const std::optional<std::string> meant = NameWithExtensionOf(firstPart)) {
-        defaults.extension = ExtensionText(*meant);
-    }
-    if (manifest) defaults.partCount = PartCountOf(*manifest, FileSizeQuery(firstPart));
+    // A set's own file is no part: nothing of its set is filled in for it.
+    if (IsSetFileName(firstPart)) return {};
+    const ManifestBeside beside = LookUpManifestBeside(firstPart);
+    PickedPartDefaults defaults{SetExtension(firstPart, beside.manifest), std::nullopt};
+    if (beside.manifest) defaults.partCount = PartCountOf(firstPart, beside);
     return defaults;
 }
 

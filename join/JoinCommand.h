@@ -1,32 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The join command's flow, the same for the window and the command line: the manifest, the
-// joined name, the join, and what to tell of it. The front ends only choose where the texts
-// go.
+// The join command's flow, the same for the window and the command line: the set gathered
+// once, the question about a manifest that cannot be used, the joined name and where it goes,
+// the join, and what to tell of it. The front ends only choose where the texts go.
 
 #include <optional>
 #include <string>
 
 #include "base/Report.h"
 #include "join/JoinFrontEnd.h"
+#include "set/JoinedName.h"
 
 namespace skarvel {
 
-inline constexpr const char* kDefaultExtension = "avi";
-
 struct JoinRequest {
     std::string firstPart;
-    // The joined name's extension text, put after the first part less three characters.
-    // Without one: the file name the manifest records, when it has a usable one, else NAME.EXT
-    // for a first part NAME.EXT.NNN, else "avi".
-    std::optional<std::string> extension;
-    std::string targetFolder;  // where the separate-folder option puts the file: empty, or ending in "/"
-    // The window's extension box: with a manifest's usable name, the joined name is that name
-    // with the extension in place of its own.
-    bool extensionOfRecordedName = false;
+    JoinedNameRequest naming;
+    // Where the separate-folder option puts the joined file, while that option is on: a folder
+    // ending in "/".
+    std::string targetFolder;
 };
 
 Report RunJoinCommand(const JoinRequest& request, JoinFrontEnd& frontEnd);
+
+// The refusal of a set's manifest or recovery file picked where a first part was wanted,
+// naming the part to pick instead; nothing for any other name. Join and verify alike.
+std::optional<Report> RefusalOfSetFile(const std::string& picked);
+
+// Where the joined file goes: beside the parts, or in the target folder while the
+// separate-folder option is on.
+std::string WhereJoined(const std::string& besideParts, bool separateFolder, const std::string& targetFolder);
 
 // What the window fills in once a first part is picked, from its set: the extension the
 // joined file should get (the recorded name's, empty when it has none, else the EXT of a

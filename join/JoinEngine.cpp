@@ -3,35 +3,39 @@
 
 #include <sys/stat.h>
 
+#include <variant>
+
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
-#include "join/PartSet.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
 #include "platform/FileIdentity.h"
-#include "platform/FileStream.h"
+#include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
+#include "set/PartNames.h"
+#include "set/SetCheck.h"
+#include "set/SetTexts.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
 
-// Joins the parts from the first on: `partCount` of them when the manifest has counted the
-// set, else as long as the next one exists.
-JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                             const std::optional<PartSetManifest>& manifest, std::optional<int> partCount) {
+// Joins `partCount` parts of the set from its first on: the manifest's count when it has
+// counted the set, else every part there is; the manifest, when it checks the join, at the end.
+JoinResult JoinFromOneFolder(const PartSet& set, const std::optional<PartSetManifest>& manifest, int partCount,
+                             const std::string& joinedPath, JoinFrontEnd& frontEnd) {
+    frontEnd.progress.SetMaximum(partCount);
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
-    std::string current = firstPart;
-    for (int k = 1; partCount ? k <= *partCount : IsExistingPart(current);) {
-        joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); });
+    for (int k = 1; k <= partCount;) {
+        joined.Append(set.Parts()[static_cast<std::size_t>(k - 1)].path,
+                      [&](double share) { frontEnd.progress.ShowPartway(k + share); });
         ++k;
-        current = NextPart(current);
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
     }
     const std::optional<JoinedFile::Sum> sum = joined.Close();
-    if (manifest && !MatchesManifest(*manifest, sum->size, sum->crc, frontEnd.notes)) {
+    if (manifest && !MatchesManifest(*manifest, sum->size, sum->digest, frontEnd.notes)) {
         return {JoinOutcome::ChecksumMismatch};
     }
     return {JoinOutcome::Done};
@@ -40,46 +44,68 @@ JoinResult JoinFromOneFolder(const std::string& firstPart, const std::string& jo
 // Whether a file of that name is there to be replaced; a name that leads nowhere yet is not.
 bool JoinedFileExists(const std::string& joinedPath) {
     struct stat status {};
-    return Sys().Stat(joinedPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return StatPath(joinedPath, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 }  // namespace
 
-std::string InTargetFolder(const std::string& targetFolder, const std::string& path) {
-    return targetFolder + FileNameComponent(path);
+namespace {
+
+// Where the join starts, and whether that is where its set starts, so that the manifest of the
+// whole set checks it.
+struct JoinStart {
+    PartSet set;
+    bool atTheSetsStart;
+};
+
+// A picked middle part may be meant: the user says where the join starts. From the set's first
+// part the manifest checks the whole set; from the middle it cannot, and a note says so.
+std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFrontEnd& frontEnd, bool severalDisks) {
+    const bool withManifest = picked.Manifest().manifest.has_value();
+    const std::optional<std::string> below = PartBelow(picked.FirstPart());
+    if (!below) {
+        // The manifest tells of a set that starts lower: its first part is missing.
+        if (withManifest && !severalDisks && StartingNumber(picked.FirstPart()) > 1) {
+            return JoinResult{JoinOutcome::PartMissing,
+                              FileNameComponent(PartName(picked.FirstPart(), StartingNumber(picked.FirstPart()) - 1))};
+        }
+        return JoinStart{picked, true};
+    }
+    if (frontEnd.startFromPartBelow == nullptr) return JoinResult{JoinOutcome::PartBelowUnasked, FileNameComponent(*below)};
+    if (frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below)))) {
+        return JoinStart{picked.From(*below), true};
+    }
+    if (withManifest) frontEnd.notes.Note(_(kCheckNotAppliedText));
+    return JoinStart{picked, false};
 }
 
-JoinResult Join(const std::string& pickedPart, const std::string& joinedPath, const std::string& targetFolder,
-                JoinFrontEnd& frontEnd, const std::optional<PartSetManifest>& manifest) {
-    const bool separateFolder = frontEnd.options.SeparateFolder();
-    NextDiskPrompt* const severalDisks = frontEnd.options.SeveralDisksPrompt();
-    const std::string joined = separateFolder ? InTargetFolder(targetFolder, joinedPath) : joinedPath;
-    // A first part that is not there is the open error, before anything is created.
-    TFileStream::OpenForReading(pickedPart).Close();
-    // A picked middle part may be meant: the user says where the join starts.
-    const std::optional<std::string> below = PartBelow(pickedPart);
-    if (below && frontEnd.startFromPartBelow == nullptr) return {JoinOutcome::PartBelowUnasked, FileNameComponent(*below)};
-    const std::string firstPart =
-        below && frontEnd.startFromPartBelow->Confirm(PartBelowQuestion(FileNameComponent(*below))) ? *below : pickedPart;
+}  // namespace
+
+JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
+    SeveralDisks* const severalDisks = frontEnd.options.SeveralDisksOption();
+    std::variant<JoinStart, JoinResult> start = WhereToStart(picked, frontEnd, severalDisks != nullptr);
+    if (const JoinResult* refused = std::get_if<JoinResult>(&start)) return *refused;
+    const auto& [set, atTheSetsStart] = std::get<JoinStart>(start);
+    const std::optional<PartSetManifest> manifest = atTheSetsStart ? set.Manifest().manifest : std::nullopt;
     // Nor may the joined file take the place of the manifest that checks it.
-    if (JoinedFileIsAPart(firstPart, joined) || (manifest && IsSameFile(ManifestName(firstPart), PathLedTo(joined)))) {
+    if (set.WouldBeHitBy(joinedPath) || (manifest && IsSameFile(set.Manifest().path, PathLedTo(joinedPath)))) {
         return {JoinOutcome::JoinedNameIsAPart};
     }
     // The parts are measured against the manifest before anything is written.
-    std::optional<int> partCount;
+    int partCount = static_cast<int>(set.Parts().size());
     if (manifest && severalDisks == nullptr) {
-        const PartSetCheck check = CheckPartSet(firstPart, *manifest);
+        const PartSetCheck check = CheckPartSet(set, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
     }
-    if (JoinedFileExists(joined) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joined))) {
+    if (JoinedFileExists(joinedPath) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joinedPath))) {
         return {JoinOutcome::Declined};
     }
     try {
-        if (severalDisks != nullptr) return JoinFromSeveralDisks(firstPart, joined, frontEnd, *severalDisks, manifest);
-        return JoinFromOneFolder(firstPart, joined, frontEnd, manifest, partCount);
+        if (severalDisks != nullptr) return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks);
+        return JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
-        Sys().Unlink(joined.c_str());
+        UnlinkPath(joinedPath);
         return {JoinOutcome::Stopped};
     }
 }

@@ -13,16 +13,23 @@
 
 namespace skarvel {
 
-// The options panel as the join reads it: both options once, at the join's start; the part
-// total each time the multi-disk join asks for it.
+// The several-disks option as the multi-disk join reads it: the prompt that asks for each next
+// disk, and the part total each time the join asks for it.
+class SeveralDisks {
+public:
+    virtual ~SeveralDisks() = default;
+    virtual NextDiskPrompt& Prompt() = 0;
+    virtual int PartTotal() const = 0;
+};
+
+// The options panel as the join reads it: both options once, at the join's start.
 class JoinOptions {
 public:
     virtual ~JoinOptions() = default;
     virtual bool SeparateFolder() const = 0;
-    // The several-disks option: the prompt that asks for each next disk while the option is
-    // on, null while it is off. A front end without a prompt never turns it on.
-    virtual NextDiskPrompt* SeveralDisksPrompt() const = 0;
-    virtual int PartTotal() const = 0;
+    // Null while the several-disks option is off; a front end without a prompt never turns it
+    // on.
+    virtual SeveralDisks* SeveralDisksOption() const = 0;
 };
 
 // The label beside the progress bar that shows the joined file's size so far.
@@ -34,9 +41,9 @@ public:
     virtual void Refresh(const std::string& joinedPath) = 0;
 };
 
-// Progress: once part k has been copied the join sets the position to k + 1, so the
-// positions run 2, 3, ... against the maximum the caller set (the files its listing counted);
-// the multi-disk join sets the maximum itself, to the part total + 1, and ends at it.
+// Progress: the join sets the maximum to the parts it joins (the multi-disk join to the part
+// total + 1), and once part k has been copied it sets the position to k + 1, so the positions
+// run 2, 3, ... and the last one shows the bar full.
 struct JoinFrontEnd {
     const JoinOptions& options;
     ProgressIndicator& progress;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinOutcome.h"
 
-#include "parts/Manifest.h"
-#include "parts/PathComponents.h"
+#include <stdexcept>
+
+#include "set/SetTexts.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 
@@ -18,18 +20,6 @@ std::string PartBelowQuestion(const std::string& partName) {
     return Formatted(_("Перед выбранной частью есть часть файла %s. Начать соединение с неё?"), {partName});
 }
 
-std::string PartMissingText(const std::string& partName) {
-    return Formatted(_("Не найдена часть файла: %s!"), {partName});
-}
-
-std::string PartDoesNotFitText(const std::string& partName) {
-    return Formatted(_("Часть файла %s не подходит к остальным частям!"), {partName});
-}
-
-std::string PartShortText(const std::string& partName) {
-    return Formatted(_("Часть файла %s неполная!"), {partName});
-}
-
 Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
     switch (result.outcome) {
         case JoinOutcome::Done: return {ReportKind::Done, _(kJoinDoneText), JoinDoneLine(joinedPath)};
@@ -41,10 +31,12 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};
         case JoinOutcome::PartShort: return {ReportKind::Warning, PartShortText(result.part)};
         case JoinOutcome::PartDoesNotFit: return {ReportKind::Warning, PartDoesNotFitText(result.part)};
+        case JoinOutcome::SplitUnfinished: return {ReportKind::Warning, SplitUnfinishedText(result.part)};
+        case JoinOutcome::SetFileIsNoPart: return {ReportKind::Warning, SetFileIsNoPartText(result.part)};
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, _(kChecksumMismatchText)};
         case JoinOutcome::JoinedFileShort: return {ReportKind::Warning, _(kJoinedFileShortText)};
     }
-    return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
+    throw std::logic_error("JoinReport: an outcome without a report");
 }
 
 std::string JoinUncheckedQuestion(const std::string& manifestPath, const std::string& reason) {
@@ -56,19 +48,18 @@ std::string ManifestUnusableText(const std::string& manifestPath, const std::str
     return Formatted(_("Файл контрольной суммы %s не прочитан (%s)!"), {FileNameComponent(manifestPath), reason});
 }
 
-std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason) {
-    return Formatted(_("Файл контрольной суммы %s не прочитан (%s); соединение без проверки"),
-                     {FileNameComponent(manifestPath), reason});
-}
-
-std::string LeftoverPartsText(const std::string& partNames) {
-    return Formatted(_("Части после конца набора не соединены: %s"), {partNames});
-}
-
-std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
-                               std::uint32_t foundCrc) {
-    return Formatted(_("Ожидалось: размер %s, CRC-32 %s; получено: размер %s, CRC-32 %s"),
-                     {std::to_string(expectedSize), Crc32Text(expectedCrc), std::to_string(foundSize), Crc32Text(foundCrc)});
+std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes) {
+    switch (check.verdict) {
+        case PartSetCheck::Verdict::PartMissing: return JoinResult{JoinOutcome::PartMissing, check.problemPart};
+        case PartSetCheck::Verdict::PartShort: return JoinResult{JoinOutcome::PartShort, check.problemPart};
+        case PartSetCheck::Verdict::PartDoesNotFit: return JoinResult{JoinOutcome::PartDoesNotFit, check.problemPart};
+        case PartSetCheck::Verdict::SplitUnfinished: return JoinResult{JoinOutcome::SplitUnfinished, check.problemPart};
+        case PartSetCheck::Verdict::Complete: break;
+    }
+    std::string leftovers;
+    for (const std::string& name : check.leftovers) leftovers += (leftovers.empty() ? "" : ", ") + name;
+    if (!leftovers.empty()) notes.Note(LeftoverPartsText(leftovers));
+    return std::nullopt;
 }
 
 }  // namespace skarvel

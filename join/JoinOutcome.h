@@ -3,11 +3,13 @@
 // How a join ends, and the texts of the join and of verify: what the program asks and tells,
 // in the window and on the command line alike.
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Report.h"
 #include "base/Translation.h"
+#include "frontend/CommandNotes.h"
+#include "set/SetCheck.h"
 
 namespace skarvel {
 
@@ -35,6 +37,10 @@ enum class JoinOutcome {
     PartMissing,
     PartShort,
     PartDoesNotFit,
+    // Nothing was written: the set's manifest was never finished, its split did not end.
+    SplitUnfinished,
+    // Nothing was written: the file picked is the set's manifest or recovery file, no part.
+    SetFileIsNoPart,
     // The joined file's size or CRC-32 is not the manifest's; the file is kept.
     ChecksumMismatch,
     // The multi-disk join's file is smaller than the manifest's size: fewer parts were joined
@@ -44,7 +50,9 @@ enum class JoinOutcome {
 
 struct JoinResult {
     JoinOutcome outcome = JoinOutcome::Done;
-    std::string part = {};  // the file name of the part that is missing, does not fit, or lies below
+    // The file name of the part that is missing, does not fit, or lies below; the file the
+    // unfinished split cut; the first part to pick instead of a set's file.
+    std::string part = {};
 };
 
 
@@ -55,9 +63,6 @@ std::string JoinDoneLine(const std::string& joinedPath);
 std::string JoinedFileExistsQuestion(const std::string& joinedPath);
 // The question asked when the part numbered just below the picked one is there.
 std::string PartBelowQuestion(const std::string& partName);
-std::string PartMissingText(const std::string& partName);
-std::string PartDoesNotFitText(const std::string& partName);
-std::string PartShortText(const std::string& partName);
 inline constexpr const char* kJoinedFileShortText =
     N_("Собранный файл короче, чем указано в файле контрольной суммы: соединены не все части!");
 // verify reads only the parts: its sum is theirs.
@@ -66,17 +71,12 @@ inline constexpr const char* kPartsChecksumMismatchText = N_("Контрольн
 Report JoinReport(const JoinResult& result, const std::string& joinedPath);
 
 // A manifest that is there but cannot be used: the question before a join without its check,
-// verify's warning, and the note of a join that found it only once everything was written.
+// and verify's warning.
 std::string JoinUncheckedQuestion(const std::string& manifestPath, const std::string& reason);
 std::string ManifestUnusableText(const std::string& manifestPath, const std::string& reason);
-std::string ManifestUnreadableText(const std::string& manifestPath, const std::string& reason);
-// The reasons of a manifest that holds no bytes, and of one that was read but is none.
-inline constexpr const char* kManifestEmpty = N_("файл пуст");
-inline constexpr const char* kManifestContentsWrong = N_("неверное содержимое");
 
-// The notes of the command line beside its outcome.
-std::string LeftoverPartsText(const std::string& partNames);
-std::string ChecksumValuesText(std::int64_t expectedSize, std::uint32_t expectedCrc, std::int64_t foundSize,
-                               std::uint32_t foundCrc);
+// The refusal of a set that misses a part or holds one that does not fit; nothing for a
+// complete set, whose leftovers are noted then, in one line.
+std::optional<JoinResult> RefusalOf(const PartSetCheck& check, CommandNotes& notes);
 
 }  // namespace skarvel

@@ -7,21 +7,23 @@
 #include <string>
 
 #include "checksum/ChecksumFollower.h"
-#include "platform/FileStream.h"
-#include "platform/FlushBehind.h"
+#include "checksum/Digest.h"
+#include "copy/CopyFollower.h"
+#include "copy/CopyRun.h"
+#include "copy/FlushBehind.h"
 #include "frontend/MessageProcessor.h"
-#include "platform/StreamCopy.h"
-#include "platform/WriteBehind.h"
+#include "platform/FileStream.h"
 
 namespace skarvel {
 
-// The file a join writes, created anew, with its CRC-32 summed on a second thread just behind
-// the copy when the join is to check it.
+// The file a join writes, created anew, in one copy run from all its parts: its data goes to
+// the device behind the copy, and its CRC-32 is summed on a second thread just behind it when
+// the join is to check it.
 class JoinedFile {
 public:
     struct Sum {
         std::int64_t size;
-        std::uint32_t crc;
+        Digest digest;
     };
 
     JoinedFile(const std::string& path, MessageProcessor& messages, bool summed);
@@ -37,11 +39,12 @@ public:
 
 private:
     TFileStream stream_;
-    MessageProcessor& messages_;
-    DevicePace pace_;
-    WriteBehind writeBehind_;
+    CopyRun run_;
     FlushBehind flush_;
-    CopyPacing pacing_;
+    // The part being appended: the bar inside it follows the run.
+    std::int64_t partSize_ = 0;
+    std::function<void(double share)> partway_;
+    StepWatcher bar_;
     std::optional<ChecksumFollower> checksum_;  // last: it reads the stream until it stops
 };
 

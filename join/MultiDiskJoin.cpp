@@ -3,9 +3,9 @@
 
 #include "base/Translation.h"
 #include "join/JoinedFile.h"
-#include "join/PartSet.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
+#include "set/ManifestBeside.h"
+#include "set/SetCheck.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
@@ -22,16 +22,18 @@ std::optional<std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion q
 
 JoinResult CheckedAgainst(const std::optional<PartSetManifest>& manifest, const JoinedFile::Sum& sum,
                           CommandNotes& notes) {
-    if (!manifest || MatchesManifest(*manifest, sum.size, sum.crc, notes)) return {JoinOutcome::Done};
+    if (!manifest || MatchesManifest(*manifest, sum.size, sum.digest, notes)) return {JoinOutcome::Done};
     // Too small a part total leaves the file short, whatever its sum.
     return {sum.size < manifest->size ? JoinOutcome::JoinedFileShort : JoinOutcome::ChecksumMismatch};
 }
 
 }  // namespace
 
-JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                                NextDiskPrompt& prompt, const std::optional<PartSetManifest>& firstManifest) {
-    const JoinOptions& options = frontEnd.options;
+JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks) {
+    const SeveralDisks& options = severalDisks;
+    NextDiskPrompt& prompt = severalDisks.Prompt();
+    const std::string& firstPart = set.FirstPart();
     frontEnd.progress.SetMaximum(options.PartTotal() + 1);
     // Summed whatever the first disk holds: the manifest may be on the last one.
     JoinedFile joined(joinedPath, frontEnd.messages, true);
@@ -63,8 +65,10 @@ JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string&
         LetMessagesThrough(frontEnd.messages);
     }
     const JoinedFile::Sum sum = *joined.Close();
+    if (!atTheSetsStart) return {JoinOutcome::Done};
+    const std::optional<PartSetManifest>& firstManifest = set.Manifest().manifest;
     const std::optional<PartSetManifest> manifest =
-        firstManifest ? firstManifest : ReadManifestBeside(lastRead, frontEnd.notes);
+        firstManifest ? firstManifest : UsableOrNoted(LookUpManifestBeside(lastRead), frontEnd.notes);
     return CheckedAgainst(manifest, sum, frontEnd.notes);
 }
 

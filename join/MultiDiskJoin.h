@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The join of parts that lie on several disks: the part total comes from the options, and
+// The join of parts that lie on several disks: the part total comes from the option, and
 // before each part after the first the prompt asks where that part is.
 
-#include <optional>
 #include <string>
 
 #include "join/JoinFrontEnd.h"
 #include "join/JoinOutcome.h"
-#include "join/NextDiskPrompt.h"
-#include "parts/Manifest.h"
+#include "set/PartSet.h"
 
 namespace skarvel {
 
@@ -17,8 +15,9 @@ namespace skarvel {
 // in a folder that starts as the first part's. A question that ends without the part ends
 // the join as cancelled, with the parts copied so far. The other disks cannot be seen in
 // advance: the joined file's size and CRC-32 are checked at the end, with the manifest from
-// beside the first part or, failing that, from beside the last part read.
-JoinResult JoinFromSeveralDisks(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
-                                NextDiskPrompt& prompt, const std::optional<PartSetManifest>& firstManifest);
+// beside the first part or, failing that, from beside the last part read; a join that does not
+// start at its set's first part is checked by none.
+JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks);
 
 }  // namespace skarvel

@@ -2,41 +2,43 @@
 #include "join/VerifySet.h"
 
 #include "base/Errors.h"
-#include "join/JoinOutcome.h"
-#include "join/PartSet.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
 #include "checksum/Crc32.h"
+#include "checksum/Digest.h"
 #include "checksum/FileCrc32.h"
+#include "join/JoinCommand.h"
+#include "join/JoinOutcome.h"
 #include "platform/FileStream.h"
+#include "set/PartSet.h"
+#include "set/SetCheck.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
 
-std::string NoManifestText(const std::string& firstPart) {
-    return Formatted(_("Не найден файл контрольной суммы %s!"), {FileNameComponent(ManifestName(firstPart))});
+std::string NoManifestText(const ManifestBeside& beside) {
+    return Formatted(_("Не найден файл контрольной суммы %s!"), {FileNameComponent(beside.path)});
 }
 
 std::string SetIsSoundText(const PartSetManifest& manifest, int partCount) {
     return Formatted(_("ok: %s, %s байт, частей: %s, CRC-32 %s"),
-                     {manifest.fileName, std::to_string(manifest.size), std::to_string(partCount), Crc32Text(manifest.crc32)});
+                     {manifest.fileName, std::to_string(manifest.size), std::to_string(partCount),
+                      DigestHex(*manifest.digest)});
 }
 
 struct PartsSum {
     std::int64_t size = 0;
-    std::uint32_t crc = kCrc32OfNothing;
+    Digest digest;
 };
 
 // The bytes of the set's parts read in order and their CRC-32, the progress moving as they
 // are summed. One buffer serves every part: a set of many small parts costs what its bytes
 // cost. A part that shrank since the set was checked counts with what it holds now.
-PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t total, ProgressIndicator& progress,
+PartsSum SumOfParts(const PartSet& set, int partCount, std::int64_t total, ProgressIndicator& progress,
                     MessageProcessor& messages) {
     ChunkSummer summer(kCrc32OfNothing);
     PartsSum sum;
-    std::string current = firstPart;
-    for (int k = 1; k <= partCount; ++k, current = NextPart(current)) {
-        TFileStream part = TFileStream::OpenForReading(current);
+    for (int k = 0; k < partCount; ++k) {
+        TFileStream part = TFileStream::OpenForReading(set.Parts()[static_cast<std::size_t>(k)].path);
         const std::int64_t size = part.Size();
         // Each part's end is a step of the bar, as in the join.
         SumFileRange(summer, part, {0, size}, [&](std::int64_t summed) {
@@ -46,7 +48,7 @@ PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t to
         sum.size += size;
         part.Close();
     }
-    sum.crc = summer.Crc();
+    sum.digest = Crc32Digest(summer.Crc());
     return sum;
 }
 
@@ -54,21 +56,22 @@ PartsSum SumOfParts(const std::string& firstPart, int partCount, std::int64_t to
 
 Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
-    TFileStream::OpenForReading(firstPart).Close();
-    const ManifestBeside beside = LookUpManifestBeside(firstPart);
+    if (const std::optional<Report> refusal = RefusalOfSetFile(firstPart)) return *refusal;
+    const PartSet set = PartSet::Gather(firstPart);
+    const ManifestBeside& beside = set.Manifest();
     if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};
     const std::optional<PartSetManifest>& manifest = beside.manifest;
-    if (!manifest) return {ReportKind::Warning, NoManifestText(firstPart)};
-    const PartSetCheck check = CheckPartSet(firstPart, *manifest);
+    if (!manifest) return {ReportKind::Warning, NoManifestText(beside)};
+    const PartSetCheck check = CheckPartSet(set, *manifest);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
     progress.SetPosition(0);
     PartsSum sum;
     try {
-        sum = SumOfParts(firstPart, check.partCount, manifest->size, progress, messages);
+        sum = SumOfParts(set, check.partCount, manifest->size, progress, messages);
     } catch (const OperationStopped&) {
         return {ReportKind::Stopped, _(kStoppedText)};
     }
-    if (!MatchesManifest(*manifest, sum.size, sum.crc, notes)) {
+    if (!MatchesManifest(*manifest, sum.size, sum.digest, notes)) {
         return {ReportKind::Warning, _(kPartsChecksumMismatchText)};
     }
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};

@@ -70,6 +70,6 @@ InputFile FileHasher::Finish(std::string name) {
     return file;
 }
 
-Digest Md5Of16k(std::span<const std::uint8_t> start) { return Md5Of(start.first(std::min(start.size(), k16k))); }
+Md5Digest Md5Of16k(std::span<const std::uint8_t> start) { return Md5Of(start.first(std::min(start.size(), k16k))); }
 
 }  // namespace skarvel::par2

@@ -37,6 +37,6 @@ private:
 };
 
 // The MD5 of a file's first 16 KiB from those bytes (or all of a shorter file).
-Digest Md5Of16k(std::span<const std::uint8_t> start);
+Md5Digest Md5Of16k(std::span<const std::uint8_t> start);
 
 }  // namespace skarvel::par2

@@ -39,15 +39,15 @@ void Md5::Update(const void* bytes, std::size_t count) {
     if (count != 0) EVP_DigestUpdate(context_, bytes, count);
 }
 
-Digest Md5::Finish() {
-    Digest digest{};
+Md5Digest Md5::Finish() {
+    Md5Digest digest{};
     unsigned int length = 0;
     EVP_DigestFinal_ex(context_, digest.data(), &length);
     Start(context_);
     return digest;
 }
 
-Digest Md5Of(std::span<const std::uint8_t> bytes) {
+Md5Digest Md5Of(std::span<const std::uint8_t> bytes) {
     Md5 md5;
     md5.Update(bytes);
     return md5.Finish();

@@ -12,7 +12,7 @@ struct evp_md_ctx_st;
 
 namespace skarvel::par2 {
 
-using Digest = std::array<std::uint8_t, 16>;
+using Md5Digest = std::array<std::uint8_t, 16>;
 
 class Md5 {
 public:
@@ -24,12 +24,12 @@ public:
     void Update(std::span<const std::uint8_t> bytes);
     void Update(const void* bytes, std::size_t count);
     // The digest of everything fed since the start; the hash starts over afterwards.
-    Digest Finish();
+    Md5Digest Finish();
 
 private:
     evp_md_ctx_st* context_;
 };
 
-Digest Md5Of(std::span<const std::uint8_t> bytes);
+Md5Digest Md5Of(std::span<const std::uint8_t> bytes);
 
 }  // namespace skarvel::par2

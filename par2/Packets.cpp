@@ -31,7 +31,7 @@ std::uint64_t GetLe(const std::uint8_t* at, int bytes) {
     return value;
 }
 
-std::vector<std::uint8_t> MakePacket(const Digest& setId, const PacketType& type, std::span<const std::uint8_t> body) {
+std::vector<std::uint8_t> MakePacket(const Md5Digest& setId, const PacketType& type, std::span<const std::uint8_t> body) {
     std::vector<std::uint8_t> packet(kHeaderSize, 0);
     std::copy(kMagic.begin(), kMagic.end(), packet.begin());
     std::copy(setId.begin(), setId.end(), packet.begin() + kSetIdAt);
@@ -39,20 +39,20 @@ std::vector<std::uint8_t> MakePacket(const Digest& setId, const PacketType& type
     Append(packet, body.data(), body.size());
     PadTo4(packet);
     PutLe(packet.data() + kLengthAt, packet.size(), 8);
-    const Digest hash = Md5Of(std::span(packet).subspan(kSetIdAt));
+    const Md5Digest hash = Md5Of(std::span(packet).subspan(kSetIdAt));
     std::copy(hash.begin(), hash.end(), packet.begin() + kHashAt);
     return packet;
 }
 
-std::vector<std::uint8_t> MainBody(std::uint64_t sliceSize, std::span<const Digest> ids) {
+std::vector<std::uint8_t> MainBody(std::uint64_t sliceSize, std::span<const Md5Digest> ids) {
     std::vector<std::uint8_t> body;
     AppendLe(body, sliceSize, 8);
     AppendLe(body, ids.size(), 4);
-    for (const Digest& id : ids) Append(body, id.data(), id.size());
+    for (const Md5Digest& id : ids) Append(body, id.data(), id.size());
     return body;
 }
 
-Digest SetIdOf(std::span<const std::uint8_t> mainBody) { return Md5Of(mainBody); }
+Md5Digest SetIdOf(std::span<const std::uint8_t> mainBody) { return Md5Of(mainBody); }
 
 std::vector<std::uint8_t> FileDescBody(const InputFile& file) {
     std::vector<std::uint8_t> body;
@@ -82,7 +82,7 @@ std::vector<std::uint8_t> CreatorBody(std::string_view text) {
     return body;
 }
 
-RecoveryPacketHeader::RecoveryPacketHeader(const Digest& setId, std::uint32_t exponent, std::uint64_t sliceSize) {
+RecoveryPacketHeader::RecoveryPacketHeader(const Md5Digest& setId, std::uint32_t exponent, std::uint64_t sliceSize) {
     std::copy(kMagic.begin(), kMagic.end(), bytes_.begin());
     PutLe(bytes_.data() + kLengthAt, kHeaderSize + 4 + sliceSize, 8);
     std::copy(setId.begin(), setId.end(), bytes_.begin() + kSetIdAt);
@@ -94,7 +94,7 @@ RecoveryPacketHeader::RecoveryPacketHeader(const Digest& setId, std::uint32_t ex
 void RecoveryPacketHeader::Update(std::span<const std::uint8_t> data) { md5_.Update(data); }
 
 std::array<std::uint8_t, kHeaderSize + 4> RecoveryPacketHeader::Finish() {
-    const Digest hash = md5_.Finish();
+    const Md5Digest hash = md5_.Finish();
     std::copy(hash.begin(), hash.end(), bytes_.begin() + kHashAt);
     return bytes_;
 }

@@ -28,13 +28,13 @@ inline constexpr PacketType kCreatorType = {'P', 'A', 'R', ' ', '2', '.', '0', 0
 inline constexpr std::size_t kLengthAt = 8, kHashAt = 16, kSetIdAt = 32, kTypeAt = 48;
 
 // A whole packet: the header before `body`, which is padded with zeros to a multiple of 4.
-std::vector<std::uint8_t> MakePacket(const Digest& setId, const PacketType& type, std::span<const std::uint8_t> body);
+std::vector<std::uint8_t> MakePacket(const Md5Digest& setId, const PacketType& type, std::span<const std::uint8_t> body);
 
 // The main packet's body: slice size, the count, the files' ids in the order given (the
 // main packet's order; Skarvel writes no files outside the recovery set).
-std::vector<std::uint8_t> MainBody(std::uint64_t sliceSize, std::span<const Digest> ids);
+std::vector<std::uint8_t> MainBody(std::uint64_t sliceSize, std::span<const Md5Digest> ids);
 // The set's id: the MD5 of the main packet's body.
-Digest SetIdOf(std::span<const std::uint8_t> mainBody);
+Md5Digest SetIdOf(std::span<const std::uint8_t> mainBody);
 std::vector<std::uint8_t> FileDescBody(const InputFile& file);
 std::vector<std::uint8_t> IfscBody(const InputFile& file);
 std::vector<std::uint8_t> CreatorBody(std::string_view text);
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> CreatorBody(std::string_view text);
 // the slice's data: start it, feed the data in order, then finish it.
 class RecoveryPacketHeader {
 public:
-    RecoveryPacketHeader(const Digest& setId, std::uint32_t exponent, std::uint64_t sliceSize);
+    RecoveryPacketHeader(const Md5Digest& setId, std::uint32_t exponent, std::uint64_t sliceSize);
     void Update(std::span<const std::uint8_t> data);
     // The 68 bytes that come before the data.
     std::array<std::uint8_t, kHeaderSize + 4> Finish();

@@ -17,15 +17,15 @@ inline constexpr std::uint32_t kMaxInputSlices = 32768;
 inline constexpr std::uint32_t kMaxRecoverySlices = 65535;
 
 struct SliceChecksum {
-    Digest md5;  // of the slice, the last one of a file padded with zeros to the slice size
+    Md5Digest md5;  // of the slice, the last one of a file padded with zeros to the slice size
     std::uint32_t crc32;
     friend bool operator==(const SliceChecksum&, const SliceChecksum&) = default;
 };
 
 struct InputFile {
-    Digest id;
-    Digest md5;
-    Digest md5Of16k;  // of the first 16 KiB, or of the whole file when it is shorter
+    Md5Digest id;
+    Md5Digest md5;
+    Md5Digest md5Of16k;  // of the first 16 KiB, or of the whole file when it is shorter
     std::uint64_t length = 0;
     std::string name;  // the bytes as written: UTF-8
     std::vector<SliceChecksum> slices;
@@ -33,7 +33,7 @@ struct InputFile {
 };
 
 struct RecoverySet {
-    Digest id;
+    Md5Digest id;
     std::uint64_t sliceSize = 0;
     // In the main packet's order, the order of the input slices' constants.
     std::vector<InputFile> files;

@@ -27,8 +27,8 @@ std::uint64_t BoundFor(const std::uint8_t* type) {
     return 0;
 }
 
-Digest DigestAt(const std::uint8_t* at) {
-    Digest digest;
+Md5Digest DigestAt(const std::uint8_t* at) {
+    Md5Digest digest;
     std::memcpy(digest.data(), at, digest.size());
     return digest;
 }
@@ -75,7 +75,7 @@ bool IsPlainFileName(std::string_view name) {
     return ValidUtf8(name);
 }
 
-SetReader::SetReader(std::optional<Digest> expectedSet) : expected_(expectedSet) {}
+SetReader::SetReader(std::optional<Md5Digest> expectedSet) : expected_(expectedSet) {}
 
 namespace {
 
@@ -147,7 +147,7 @@ void SetReader::Read(std::size_t source, PositionalReader& file) {
             ++skipped_;
             continue;
         }
-        const Digest setId = DigestAt(header + kSetIdAt);
+        const Md5Digest setId = DigestAt(header + kSetIdAt);
         Md5 md5;
         md5.Update(header + kSetIdAt, kHeaderSize - kSetIdAt);
         if (TypeIs(header + kTypeAt, kRecvSliceType)) {
@@ -191,7 +191,7 @@ void SetReader::Read(std::size_t source, PositionalReader& file) {
     }
 }
 
-void SetReader::Take(const Digest& setId, const std::uint8_t* type, std::vector<std::uint8_t> body) {
+void SetReader::Take(const Md5Digest& setId, const std::uint8_t* type, std::vector<std::uint8_t> body) {
     if (expected_ && *expected_ != setId) return;
     if (TypeIs(type, kCreatorType)) {
         if (creator_.empty()) {
@@ -220,7 +220,7 @@ SetReading SetReader::Result() const {
     SetReading reading;
     reading.skippedPackets = skipped_;
     reading.creator = creator_;
-    const std::optional<Digest> chosen = expected_ ? expected_ : firstMain_;
+    const std::optional<Md5Digest> chosen = expected_ ? expected_ : firstMain_;
     const auto it = chosen ? sets_.find(*chosen) : sets_.end();
     if (it == sets_.end() || !it->second.mainBody) return reading;
     const Packets& packets = it->second;
@@ -241,10 +241,10 @@ SetReading SetReader::Result() const {
     reading.set.id = *chosen;
     reading.set.sliceSize = sliceSize;
 
-    std::set<Digest> seen;
+    std::set<Md5Digest> seen;
     std::uint64_t totalSlices = 0;
     for (std::uint64_t f = 0; f < files; ++f) {
-        const Digest id = DigestAt(main.data() + 12 + 16 * f);
+        const Md5Digest id = DigestAt(main.data() + 12 + 16 * f);
         if (!seen.insert(id).second) return unusable("a file is named twice in the main packet");
         const auto description = packets.descriptions.find(id);
         const auto checksums = packets.checksums.find(id);

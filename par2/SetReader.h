@@ -42,7 +42,7 @@ struct SetReading {
     Status status = Status::NoMainPacket;
     RecoverySet set;                              // when Complete
     std::vector<RecoverySliceLocation> recovery;  // one per exponent, in the order found
-    std::vector<Digest> filesWithoutDescription;  // when Incomplete
+    std::vector<Md5Digest> filesWithoutDescription;  // when Incomplete
     std::size_t skippedPackets = 0;               // bad MD5, bad length, cut short, of no use
     std::string problem;                          // when Unusable, in English
     std::string creator;                          // the first creator packet's text, if any
@@ -52,7 +52,7 @@ class SetReader {
 public:
     // With `expectedSet`, only that set's packets count; without, the set of the first main
     // packet found.
-    explicit SetReader(std::optional<Digest> expectedSet = std::nullopt);
+    explicit SetReader(std::optional<Md5Digest> expectedSet = std::nullopt);
 
     // Scans one file; `source` is how the result's recovery slices name it.
     void Read(std::size_t source, PositionalReader& file);
@@ -65,16 +65,16 @@ private:
     };
     struct Packets {
         std::optional<std::vector<std::uint8_t>> mainBody;
-        std::map<Digest, std::vector<std::uint8_t>> descriptions;  // bodies by file id
-        std::map<Digest, std::vector<std::uint8_t>> checksums;
+        std::map<Md5Digest, std::vector<std::uint8_t>> descriptions;  // bodies by file id
+        std::map<Md5Digest, std::vector<std::uint8_t>> checksums;
         std::vector<SliceFound> slices;
     };
 
-    void Take(const Digest& setId, const std::uint8_t* type, std::vector<std::uint8_t> body);
+    void Take(const Md5Digest& setId, const std::uint8_t* type, std::vector<std::uint8_t> body);
 
-    std::optional<Digest> expected_;
-    std::optional<Digest> firstMain_;
-    std::map<Digest, Packets> sets_;
+    std::optional<Md5Digest> expected_;
+    std::optional<Md5Digest> firstMain_;
+    std::map<Md5Digest, Packets> sets_;
     std::size_t skipped_ = 0;
     std::string creator_;
 };

@@ -32,7 +32,7 @@ RecoverySet MakeRecoverySet(std::uint64_t sliceSize, std::vector<InputFile> file
     for (InputFile& file : files)
         if (file.length > 0) set.files.push_back(std::move(file));
     SortFiles(set);
-    std::vector<Digest> ids;
+    std::vector<Md5Digest> ids;
     for (const InputFile& file : set.files) ids.push_back(file.id);
     set.id = SetIdOf(MainBody(sliceSize, ids));
     return set;
@@ -44,7 +44,7 @@ CriticalPackets CriticalPackets::Of(const RecoverySet& set, std::string_view cre
     CriticalPackets packets;
     packets.setId = set.id;
     packets.sliceSize = set.sliceSize;
-    std::vector<Digest> ids;
+    std::vector<Md5Digest> ids;
     for (const InputFile& file : set.files) ids.push_back(file.id);
     packets.main = MakePacket(set.id, kMainType, MainBody(set.sliceSize, ids));
     for (const InputFile& file : set.files) {

@@ -32,7 +32,7 @@ RecoverySet MakeRecoverySet(std::uint64_t sliceSize, std::vector<InputFile> file
 std::string CreatorText();
 
 struct CriticalPackets {
-    Digest setId;
+    Md5Digest setId;
     std::uint64_t sliceSize;
     std::vector<std::uint8_t> main;
     std::vector<std::vector<std::uint8_t>> descriptions;

@@ -4,7 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include "parts/Utf8.h"
+#include "text/Utf8.h"
 
 namespace skarvel {
 

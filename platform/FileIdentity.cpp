@@ -3,15 +3,16 @@
 
 #include <climits>
 
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 
 namespace skarvel {
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
     struct stat status {};
-    if (Sys().Stat(path.c_str(), &status) != 0) return std::nullopt;
+    if (StatPath(path, &status) != 0) return std::nullopt;
     return FileIdentity::Of(status);
 }
 
@@ -20,7 +21,7 @@ std::string PathLedTo(const std::string& path) {
     std::string current = path;
     for (int links = 0; links < kMostLinks; ++links) {
         char target[PATH_MAX];
-        const ssize_t length = Sys().Readlink(current.c_str(), target, sizeof target);
+        const ssize_t length = ReadlinkAt(current, target, sizeof target);
         if (length < 0) return current;
         const std::string next(target, static_cast<std::size_t>(length));
         current = next.starts_with('/') ? next : FolderComponent(current) + next;

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "parts/PathComponents.h"
-#include "parts/Utf8.h"
+#include "text/PathComponents.h"
+#include "text/Utf8.h"
 #include "base/Errors.h"
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
-#include "parts/Wildcard.h"
+#include "text/Wildcard.h"
 
 namespace skarvel {
 namespace {
@@ -34,12 +35,12 @@ EInOutError InOutErrorFor(int error) {
 
 bool IsFolder(const std::string& path) {
     struct stat status {};
-    return Sys().Stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return StatPath(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool IsExistingFile(const std::string& path) {
     struct stat status {};
-    return Sys().Stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return StatPath(path, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool IsHidden(const std::string& name) { return name.starts_with('.'); }
@@ -120,7 +121,7 @@ void TFileListBox::Read() {
     items_.clear();
     Enter(directory_);
     std::vector<std::string> names;
-    if (Sys().ReadDirectory(directory_.c_str(), names) != 0) throw InOutErrorFor(errno);
+    if (ReadDirectoryAt(directory_, names) != 0) throw InOutErrorFor(errno);
     for (const std::string& name : names) {
         if (WouldList(name) && !IsFolder(JoinFolderAndName(directory_, name))) items_.push_back(name);
     }

@@ -3,10 +3,11 @@
 
 #include <sys/stat.h>
 
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
-#include "parts/Wildcard.h"
+#include "text/Wildcard.h"
 
 namespace skarvel {
 namespace {
@@ -36,10 +37,10 @@ std::optional<DirectoryEntry> FindFirstEntry(const std::string& path) {
     if (path.empty()) return std::nullopt;
     const std::string entry = HasWildcard(FileNameComponent(path)) ? FirstMatch(path) : path;
     struct stat status {};
-    if (entry.empty() || Sys().Lstat(entry.c_str(), &status) != 0) return std::nullopt;
+    if (entry.empty() || LstatPath(entry, &status) != 0) return std::nullopt;
     if (S_ISLNK(status.st_mode)) {
         struct stat target {};
-        if (Sys().Stat(entry.c_str(), &target) != 0) return DirectoryEntry{false, 0};
+        if (StatPath(entry, &target) != 0) return DirectoryEntry{false, 0};
         status = target;
     }
     return DirectoryEntry{S_ISDIR(status.st_mode), status.st_size};
@@ -47,7 +48,7 @@ std::optional<DirectoryEntry> FindFirstEntry(const std::string& path) {
 
 bool EntryExists(const std::string& path) {
     struct stat status {};
-    return !path.empty() && Sys().Lstat(path.c_str(), &status) == 0;
+    return !path.empty() && LstatPath(path, &status) == 0;
 }
 
 std::int64_t FileSizeQuery(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "base/Errors.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
 
@@ -35,7 +36,7 @@ Holders HoldersOf(const FileIdentity& file) {
 int OpenRetryingInterrupts(const std::string& path, int flags, mode_t mode) {
     int fd = -1;
     do {
-        fd = Sys().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+        fd = OpenPath(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -56,7 +57,7 @@ const char* UnfitForWriting(mode_t mode) {
 // The file a name holds now, links followed; nothing for a name that holds none yet.
 std::optional<mode_t> KindAt(const std::string& path) {
     struct stat status {};
-    if (Sys().Stat(path.c_str(), &status) != 0) return std::nullopt;
+    if (StatPath(path, &status) != 0) return std::nullopt;
     return status.st_mode;
 }
 
@@ -262,7 +263,7 @@ void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
 }
 
 void TFileStream::RenameTo(const std::string& path) {
-    if (Sys().Rename(path_.c_str(), path.c_str()) != 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
+    if (RenamePath(path_, path) != 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
     path_ = path;
     name_ = AbsolutePath(path_);
 }
@@ -292,6 +293,17 @@ void TFileStream::FlushToDevice() {
 
 void TFileStream::FlushFileSystem() {
     if (Sys().Syncfs(descriptor_) != 0) ThrowWriteError(errno);
+}
+
+void SyncFolder(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    const int fd = OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
+    const int result = Sys().Fsync(fd);
+    const int error = errno;
+    Sys().Close(fd);
+    // Some file systems cannot sync a folder at all; theirs is not ours to report.
+    if (result != 0 && error != EINVAL && error != EROFS) throw EFCreateError(AbsolutePath(path), SystemErrorText(error));
 }
 
 }  // namespace skarvel

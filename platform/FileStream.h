@@ -108,4 +108,8 @@ private:
     friend class StreamCopier;
 };
 
+// Makes the folder's entries (a file created or renamed in it) durable. Raises the create
+// error of the folder when the system reports a failure.
+void SyncFolder(const std::string& folder);
+
 }  // namespace skarvel

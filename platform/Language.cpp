@@ -2,30 +2,26 @@
 #include "platform/Language.h"
 
 #include <libintl.h>
+#include <limits.h>
 #include <locale.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <system_error>
+#include <utility>
 
 #include "base/Translation.h"
+#include "platform/SystemCalls.h"
 
 namespace skarvel {
 namespace {
 
-constexpr std::string_view kEnglish = "en";
-
 bool KeepsTextsAsWritten(std::string_view locale) {
     return locale.empty() || locale == "C" || locale.starts_with("C.") || locale == "POSIX" ||
            locale.starts_with("ru");
-}
-
-bool IsEnglish(std::string_view locale) {
-    return locale == kEnglish || locale.starts_with("en_") || locale.starts_with("en.") ||
-           locale.starts_with("en@");
 }
 
 const char* NonEmpty(const char* value) { return value != nullptr && *value != '\0' ? value : nullptr; }
@@ -39,11 +35,48 @@ const char* LanguagesOf(const std::function<const char*(const char*)>& variable)
     return nullptr;
 }
 
+// A catalog's name, as a folder name made of the environment's text: letters, digits, '_',
+// '@' and '-', so that no entry of the list reaches another folder than its own.
+bool IsCatalogName(std::string_view name) {
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '_' && c != '@' && c != '-') return false;
+    }
+    return true;
+}
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    struct stat status {};
+    return Sys().Stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool HasCatalog(const std::filesystem::path& folder, std::string_view name) {
+    return IsCatalogName(name) &&
+           IsRegularFile(folder / name / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo"));
+}
+
+// The catalog that gettext would take for one entry of the list, language[_TERRITORY][.codeset]
+// [@modifier]: the first of language_TERRITORY@modifier, language_TERRITORY,
+// language@modifier and language that `folder` holds; the codeset names no catalog.
+std::optional<std::string> CatalogOf(std::string_view entry, const std::filesystem::path& folder) {
+    const std::size_t at = entry.find('@');
+    const std::string_view modifier = at == std::string_view::npos ? std::string_view() : entry.substr(at);
+    const std::string_view name = entry.substr(0, std::min(entry.find('.'), at));
+    const std::string_view language = name.substr(0, name.find('_'));
+    for (const std::string_view base : {name, language}) {
+        for (const std::string& candidate : {std::string(base) + std::string(modifier), std::string(base)}) {
+            if (HasCatalog(folder, candidate)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::nullopt;
-    return program.parent_path();
+    char program[PATH_MAX];
+    const ssize_t length = Sys().Readlink("/proc/self/exe", program, sizeof program);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof program) return std::nullopt;
+    return std::filesystem::path(std::string(program, static_cast<std::size_t>(length))).parent_path();
 }
 
 bool IsCLocale(const char* name) {
@@ -52,7 +85,18 @@ bool IsCLocale(const char* name) {
 
 }  // namespace
 
-Language LanguageOf(const std::function<const char*(const char*)>& variable) {
+std::optional<std::string> CatalogFolder() {
+    const std::optional<std::filesystem::path> programFolder = ProgramFolder();
+    if (!programFolder) return std::nullopt;
+    for (const char* beside : {"../share/locale", "../locale"}) {
+        const std::filesystem::path folder = (*programFolder / beside).lexically_normal();
+        if (HasCatalog(folder, Language::English.catalog)) return folder.string();
+    }
+    return std::nullopt;
+}
+
+Language LanguageOf(const std::function<const char*(const char*)>& variable,
+                    const std::optional<std::string>& catalogFolder) {
     const char* list = LanguagesOf(variable);
     if (list == nullptr) return Language::Russian;
     std::string_view rest = list;
@@ -62,7 +106,8 @@ Language LanguageOf(const std::function<const char*(const char*)>& variable) {
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         if (entry.empty()) continue;
         if (KeepsTextsAsWritten(entry)) return Language::Russian;
-        if (IsEnglish(entry)) return Language::English;
+        if (!catalogFolder) continue;
+        if (std::optional<std::string> catalog = CatalogOf(entry, *catalogFolder)) return Language{std::move(*catalog)};
     }
     return Language::English;
 }
@@ -71,35 +116,22 @@ Language LanguageOfEnvironment() {
     return LanguageOf([](const char* name) { return std::getenv(name); });
 }
 
-std::optional<std::string> CatalogFolder() {
-    const std::optional<std::filesystem::path> programFolder = ProgramFolder();
-    if (!programFolder) return std::nullopt;
-    const std::filesystem::path catalog = std::filesystem::path(kEnglish) / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo");
-    for (const char* beside : {"../share/locale", "../locale"}) {
-        const std::filesystem::path folder = (*programFolder / beside).lexically_normal();
-        std::error_code error;
-        if (std::filesystem::is_regular_file(folder / catalog, error)) return folder.string();
-    }
-    return std::nullopt;
-}
-
-void UseLanguage(Language language) {
+void UseLanguage(const Language& language, const std::optional<std::string>& catalogFolder) {
     TranslationOn() = false;
-    if (language == Language::Russian) return;
-    const std::optional<std::string> folder = CatalogFolder();
-    if (!folder) return;
-    ::bindtextdomain(kTextDomain, folder->c_str());
+    if (language == Language::Russian || !catalogFolder) return;
+    ::bindtextdomain(kTextDomain, catalogFolder->c_str());
     // The texts go out as UTF-8 whatever the character type locale is.
     ::bind_textdomain_codeset(kTextDomain, "UTF-8");
     // gettext reads no language list while the messages locale is C; C.UTF-8 is always there.
     if (IsCLocale(::setlocale(LC_MESSAGES, nullptr)) && IsCLocale(::setlocale(LC_MESSAGES, ""))) {
         ::setlocale(LC_MESSAGES, "C.UTF-8");
     }
-    // English after the user's own languages, so that the system's texts stay in those.
+    // The catalog's language after the user's own languages, so that the system's texts stay
+    // in those; gettext takes the first of the list that it has a catalog for, as LanguageOf did.
     const char* list = LanguagesOf([](const char* name) { return std::getenv(name); });
     std::string languages = list == nullptr ? "" : list;
     if (!languages.empty()) languages += ':';
-    languages += kEnglish;
+    languages += language.catalog;
     ::setenv("LANGUAGE", languages.c_str(), 1);
     TranslationOn() = true;
 }

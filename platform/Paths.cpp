@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 
 namespace skarvel {
@@ -23,12 +24,12 @@ std::string CurrentDirectory() { return ProgramDirectory().value_or(Sys().Proces
 void SetCurrentDirectory(const std::string& folder) { ProgramDirectory() = folder; }
 
 std::string PhysicalPath(const std::string& path) {
-    std::string resolved = Sys().RealPath(path.c_str());
+    std::string resolved = RealPathOf(path);
     return resolved.empty() ? AbsolutePath(path) : resolved;
 }
 
 int EnterFolder(const std::string& folder) {
-    if (Sys().CanEnter(folder.c_str()) != 0) return errno;
+    if (CanEnterPath(folder) != 0) return errno;
     SetCurrentDirectory(PhysicalPath(folder));
     return 0;
 }

@@ -8,12 +8,12 @@
 #include <random>
 
 #include "base/Errors.h"
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/FileStream.h"
 #include "platform/Paths.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemError.h"
-#include "platform/WriteBehind.h"
 
 namespace skarvel {
 namespace {
@@ -58,7 +58,7 @@ TFileStream WriteFileInPlace(const std::string& path, std::string_view content) 
         file.RenameTo(path);
     } catch (...) {
         file.Close();
-        Sys().Unlink(temporary.c_str());
+        UnlinkPath(temporary);
         throw;
     }
     SyncFolder(folder);
@@ -66,7 +66,7 @@ TFileStream WriteFileInPlace(const std::string& path, std::string_view content) 
 }
 
 void RemoveFileName(const std::string& path) {
-    if (Sys().Unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (UnlinkPath(path) != 0 && errno != ENOENT) {
         throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
     }
 }

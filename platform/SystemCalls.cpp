@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Paths.h"
 
 namespace skarvel {
 namespace {
@@ -28,7 +27,7 @@ SystemCalls* current = nullptr;
 
 }  // namespace
 
-int SystemCalls::Open(const char* path, int flags, mode_t mode) { return ::open(SystemPath(path).c_str(), flags, mode); }
+int SystemCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int SystemCalls::Close(int fd) { return ::close(fd); }
 ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); }
 ssize_t SystemCalls::Write(int fd, const void* buffer, std::size_t count) {
@@ -62,11 +61,11 @@ int SystemCalls::LockWholeFile(int fd, short type) {
     return ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 int SystemCalls::BlockDeviceSize(int fd, std::uint64_t* size) { return ::ioctl(fd, BLKGETSIZE64, size); }
-int SystemCalls::Stat(const char* path, struct stat* status) { return ::stat(SystemPath(path).c_str(), status); }
-int SystemCalls::Lstat(const char* path, struct stat* status) { return ::lstat(SystemPath(path).c_str(), status); }
+int SystemCalls::Stat(const char* path, struct stat* status) { return ::stat(path, status); }
+int SystemCalls::Lstat(const char* path, struct stat* status) { return ::lstat(path, status); }
 
 int SystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(SystemPath(path).c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path), ::closedir);
     if (!folder) return -1;
     errno = 0;
     while (const dirent* entry = ::readdir(folder.get())) names.emplace_back(entry->d_name);
@@ -74,19 +73,18 @@ int SystemCalls::ReadDirectory(const char* path, std::vector<std::string>& names
 }
 
 int SystemCalls::CanEnter(const char* path) {
-    const std::string folder = SystemPath(path);
     struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) return -1;
+    if (::stat(path, &status) != 0) return -1;
     if (!S_ISDIR(status.st_mode)) {
         errno = ENOTDIR;
         return -1;
     }
-    return ::access(folder.c_str(), X_OK);
+    return ::access(path, X_OK);
 }
 
 std::string SystemCalls::RealPath(const char* path) {
     char resolved[PATH_MAX];
-    return ::realpath(SystemPath(path).c_str(), resolved) != nullptr ? resolved : "";
+    return ::realpath(path, resolved) != nullptr ? resolved : "";
 }
 
 std::string SystemCalls::ProcessDirectory() {
@@ -97,11 +95,11 @@ std::string SystemCalls::ProcessDirectory() {
 int SystemCalls::ChangeProcessDirectory(const char* path) { return ::chdir(path); }
 
 ssize_t SystemCalls::Readlink(const char* path, char* buffer, std::size_t size) {
-    return ::readlink(SystemPath(path).c_str(), buffer, size);
+    return ::readlink(path, buffer, size);
 }
-int SystemCalls::Unlink(const char* path) { return ::unlink(SystemPath(path).c_str()); }
+int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
 int SystemCalls::Rename(const char* from, const char* to) {
-    return ::rename(SystemPath(from).c_str(), SystemPath(to).c_str());
+    return ::rename(from, to);
 }
 
 int SystemCalls::Glob(const char* pattern, std::vector<std::string>& matches) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one place where the file layer meets the kernel. Tests replace it to make a chosen
-// call fail (a full disk at byte N, a refused create, a look-up that fails) and to watch
-// what was asked of it. A relative path counts from the program's current directory.
+// The one place where the file layer meets the kernel, a call for a call with nothing added:
+// paths are taken as the system would take them (PathCalls.h resolves them above the seam).
+// Tests replace it to make a chosen call fail (a full disk at byte N, a refused create, a
+// look-up that fails) and to watch what was asked of it.
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -1,42 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a source file includes a header of a layer that its own layer may not use:
-# the layers of the README's table, each using only those below it. Tests of a layer may
-# use what the layer may use, and the test support. One grep over the tree, one awk over
+# Fails when a source file includes a header of a layer that its own layer may not use, as
+# cmake/layers.txt orders them. Tests of a layer may use what the layer may use, what the
+# file's tests/ line adds for it, and the test support. One grep over the tree, one awk over
 # its lines, so that the check costs well under a second.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+order=cmake/layers.txt
 
-layers='
-base      base
-parts     parts base
-frontend  frontend base
-platform  platform frontend parts base
-checksum  checksum platform frontend parts base
-par2      par2 checksum platform frontend parts base version
-split     split checksum platform frontend parts base
-join      join checksum platform frontend parts base
-gui       gui platform frontend parts base version
-ui        ui gui join split checksum platform frontend parts base
-app       app ui gui platform version
-cli       cli join split checksum platform frontend parts base version
-'
-# A test that splits and then joins checks both engines together.
-tests_also_use='join split'
+# The layers' folders, for the grep.
+# shellcheck source=scripts/layers.sh
+source scripts/layers.sh
+folders=()
+skarvel_layer_folders "$order" folders
 
-folders=$(awk 'NF { print $1 }' <<<"$layers")
-# shellcheck disable=SC2086
 grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' \
-    $folders tests 2>/dev/null |
-  awk -v layers="$layers" -v also="$tests_also_use" '
-    BEGIN {
-      n = split(layers, rows, "\n")
-      for (i = 1; i <= n; i++) {
-        m = split(rows[i], w, " ")
-        for (j = 2; j <= m; j++) may[w[1], w[j]] = 1
+    "${folders[@]}" tests 2>/dev/null |
+  awk '
+    # First the order: a layer may use itself and the names after it; tests/LAYER adds to those.
+    FNR == NR {
+      sub(/#.*/, "")
+      if (NF == 0 || $1 == "extra") next
+      if ($1 ~ /^tests\//) {
+        layer = substr($1, 7)
+        for (j = 2; j <= NF; j++) may_also[layer, $j] = 1
+        next
       }
-      split(also, a, " "); may_also[a[1], a[2]] = 1
+      may[$1, $1] = 1
+      for (j = 2; j <= NF; j++) may[$1, $j] = 1
+      next
     }
     {
       path = $0; sub(/:.*/, "", path)
@@ -61,4 +54,4 @@ grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include
         exit 1
       }
       print "check-layers: every include follows the layers'"'"' order"
-    }'
+    }' "$order" -

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "parts/Convert.h"
+#include "text/Convert.h"
 
 namespace skarvel {
 namespace {

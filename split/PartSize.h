@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <variant>
 
 #include "base/Translation.h"
 
@@ -43,6 +44,16 @@ std::int64_t ResolvePartSize(std::string_view text);
 // G, T (k and m too) for powers of 1024, with "B" after them for powers of 1000, with "iB"
 // for powers of 1024 again ("10M", "10MB", "10MiB"). A count too large for 64 bits gives 0.
 std::int64_t ResolveCommandLinePartSize(std::string_view text);
+
+// How a split is asked to cut its file, resolved once where the request comes in: parts of a
+// size, or a number of parts of one size (as coreutils `split -b` and `split -n`).
+struct PartBytes {
+    std::int64_t bytes;  // 0 when the size given is invalid
+};
+struct PartCount {
+    std::int64_t count;
+};
+using PartSizing = std::variant<PartBytes, PartCount>;
 
 // The size of all but the last of `partCount` parts of `sourceSize` bytes, as coreutils
 // `split -n` cuts them: an even share rounded down, the last part taking the rest; a source

@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "parts/Manifest.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
 #include "checksum/ChecksumFollower.h"
-#include "platform/FileSizeQuery.h"
+#include "copy/CopyRun.h"
+#include "copy/FlushBehind.h"
 #include "platform/FileStream.h"
-#include "platform/FlushBehind.h"
 #include "platform/SmallFile.h"
-#include "platform/StreamCopy.h"
+#include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
-#include "platform/WriteBehind.h"
-#include "split/EarlierSet.h"
+#include "set/EarlierSet.h"
+#include "set/Manifest.h"
+#include "set/PartNames.h"
+#include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
@@ -37,7 +36,7 @@ public:
     bool Holds(const std::optional<FileIdentity>& file) const { return file && written_.contains(*file); }
 
     void RemoveAll() noexcept {
-        for (const std::string& path : paths_) Sys().Unlink(path.c_str());
+        for (const std::string& path : paths_) UnlinkPath(path);
     }
 
 private:
@@ -45,10 +44,10 @@ private:
     std::set<FileIdentity> written_;
 };
 
-// Writes the parts, the first of them created already and held by the caller; gives the
-// CRC-32 of the bytes they hold when one is wanted, summed on a second thread just behind
-// the copy while the source's pages are still in the page cache. The sizes are those the
-// source had when the split began: a source that grows meanwhile is split as it was.
+// Writes the parts, the first of them created already and held by the caller, in one copy
+// run; gives the CRC-32 of the bytes they hold when one is wanted, summed on a second thread
+// just behind the copy while the source's pages are still in the page cache. The sizes are
+// those the source had when the split began: a source that grows meanwhile is split as it was.
 //
 // Each part's write-back starts behind its copy and goes on while the next parts are
 // written; the progress never runs more than about twice the pace's window ahead of the
@@ -57,42 +56,33 @@ private:
 // names durable, where a flush of each would pay a commit and a flush of the device each
 // (3 ms a part here: 2.5 s for 820 parts of 640Кб.). A commit also waits for other
 // programs' unwritten data there, which may take seconds; the window answers meanwhile.
-std::optional<std::uint32_t> WriteParts(TFileStream& source, std::int64_t sourceSize, TFileStream& firstPart,
-                                        std::int64_t partCount, std::int64_t partSize, SplitFrontEnd& frontEnd,
-                                        PartsOfThisRun& parts, bool sum) {
+std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, const PartLayout& layout,
+                                 SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum) {
+    const std::int64_t sourceSize = layout.sourceSize;
+    CopyRun run(frontEnd.messages);
     std::optional<ChecksumFollower> checksum;
-    if (sum) checksum.emplace(source);
-    CopyPacing pacing{&frontEnd.messages};
+    if (sum) run.Follow(checksum.emplace(source));
     FlushBehind commits(firstPart, FlushBehind::Reach::FileSystem);
-    pacing.afterTransfer = [&](const TFileStream& from, const TFileStream&) {
-        commits.Written(from.Position());
-        if (checksum) checksum->Advance(from.Position());
-        frontEnd.progress.ShowPartway(static_cast<double>(100.0L * from.Position() / sourceSize));
-    };
-    DevicePace pace;
-    WriteBehind firstBehind(firstPart, &frontEnd.messages, pace);
-    FilesInFlight inFlight(pace);
-    for (std::int64_t k = 1; k <= partCount; ++k) {
-        std::unique_ptr<TFileStream> later;
-        std::unique_ptr<WriteBehind> behind;
-        if (k > 1) {
-            later = std::make_unique<TFileStream>(parts.Create(PartName(source.Path(), k)));
-            behind = std::make_unique<WriteBehind>(*later, &frontEnd.messages, pace);
+    run.Follow(commits);
+    StepWatcher bar([&](const CopyStep& step) {
+        frontEnd.progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
+    });
+    run.Follow(bar);
+    for (std::int64_t k = 1; k <= layout.partCount; ++k) {
+        const std::int64_t count = layout.SizeOfPart(k);
+        if (k == 1) {
+            run.Copy(source, firstPart, count);
+        } else {
+            auto later = std::make_unique<TFileStream>(parts.Create(PartName(source.Path(), k)));
+            run.Copy(source, *later, count);
+            run.Release(std::move(later));
         }
-        pacing.writeBehind = behind ? behind.get() : &firstBehind;
-        const std::int64_t rest = sourceSize - source.Position();
-        if (rest < partSize) partSize = rest;
-        CopyStream(source, later ? *later : firstPart, k == partCount ? rest : partSize, pacing);
-        if (later) inFlight.Add(std::move(later), std::move(behind));
         frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
     }
-    inFlight.WaitForAll();
-    firstBehind.WaitForAll();
-    std::optional<std::uint32_t> crc;
-    if (checksum) crc = checksum->Finish(sourceSize, [&] { LetMessagesThrough(frontEnd.messages); }, pacing.interval);
-    commits.Finish(&frontEnd.messages);
-    return crc;
+    run.Finish();
+    if (!checksum) return std::nullopt;
+    return checksum->Sum();
 }
 
 // The manifest must not take the place of the source, nor of a part through a link.
@@ -112,12 +102,11 @@ public:
     RunManifest(const RunManifest&) = delete;
     RunManifest& operator=(const RunManifest&) = delete;
 
-    // Adds the CRC-32 at the end of what is there. A manifest that cannot be finished goes,
+    // Adds the digest at the end of what is there. A manifest that cannot be finished goes,
     // so that it does not turn a whole set into a refused one, and a note tells why.
-    void Finish(std::uint32_t crc, CommandNotes& notes) {
+    void Finish(const Digest& digest, CommandNotes& notes) {
         const std::string before = ManifestText(recorded_);
-        recorded_.crc32 = crc;
-        recorded_.finished = true;
+        recorded_.digest = digest;
         const std::string after = ManifestText(recorded_);
         try {
             file_->WriteAt(static_cast<std::int64_t>(before.size()), after.data() + before.size(),
@@ -133,7 +122,7 @@ public:
     // The manifest is this run's own file: it goes with the parts of a stopped run.
     void Remove() noexcept {
         file_.reset();
-        Sys().Unlink(path_.c_str());
+        UnlinkPath(path_);
     }
 
 private:
@@ -151,15 +140,31 @@ std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t
     return count;
 }
 
-SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd, Manifest manifest,
-                   std::optional<std::int64_t> givenCount) {
+bool IsPlausible(const PartSizing& sizing) {
+    if (const auto* bytes = std::get_if<PartBytes>(&sizing)) return bytes->bytes > 0;
+    return std::get<PartCount>(sizing).count >= 1;
+}
+
+std::optional<PartLayout> LayoutOf(const PartSizing& sizing, std::int64_t sourceSize) {
+    if (const auto* bytes = std::get_if<PartBytes>(&sizing)) {
+        const std::optional<std::int64_t> count = SplitPartCount(sourceSize, bytes->bytes);
+        if (!count) return std::nullopt;
+        return PartLayout{sourceSize, bytes->bytes, *count};
+    }
+    const std::int64_t count = std::get<PartCount>(sizing).count;
+    const std::int64_t partSize = PartSizeForCount(sourceSize, count);
+    if (partSize <= 0 || count > kMostParts) return std::nullopt;
+    return PartLayout{sourceSize, partSize, count};
+}
+
+SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd, Manifest manifest) {
     frontEnd.progress.SetPosition(0);
     TFileStream source = TFileStream::OpenForReading(sourcePath);
     const std::int64_t sourceSize = source.Size();
-    std::optional<std::int64_t> partCount = SplitPartCount(sourceSize, partSize);
-    if (givenCount) partCount = partSize > 0 && *givenCount >= 1 && *givenCount <= kMostParts ? givenCount : std::nullopt;
-    if (!partCount) return SplitOutcome::PartSizeInvalid;
-    const EarlierParts earlier = FindEarlierParts(sourcePath, source.Identity(), *partCount);
+    const std::optional<PartLayout> layout = LayoutOf(sizing, sourceSize);
+    if (!layout) return SplitOutcome::PartSizeInvalid;
+    const std::int64_t partCount = layout->partCount;
+    const EarlierParts earlier = FindEarlierParts(sourcePath, source.Identity(), partCount);
     if (earlier.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count()))) {
         return SplitOutcome::Declined;
     }
@@ -176,7 +181,7 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
             frontEnd.notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
         } else if (written) {
             try {
-                runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, 0, false});
+                runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt});
             } catch (...) {
                 parts.RemoveAll();
                 throw;
@@ -184,12 +189,12 @@ SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFr
         } else if (!IsSameFile(manifestPath, sourcePath)) {
             RemoveFileName(manifestPath);
         }
-        const std::optional<std::uint32_t> crc =
-            WriteParts(source, sourceSize, firstPart, *partCount, partSize, frontEnd, parts, runManifest.has_value());
+        const std::optional<Digest> digest =
+            WriteParts(source, firstPart, *layout, frontEnd, parts, runManifest.has_value());
         firstPart.Close();
         // Only once the new set is whole: a split that fails early leaves the earlier one be.
         RemoveLeftovers(earlier);
-        if (runManifest) runManifest->Finish(*crc, frontEnd.notes);
+        if (runManifest) runManifest->Finish(*digest, frontEnd.notes);
     } catch (const OperationStopped&) {
         parts.RemoveAll();
         if (runManifest) runManifest->Remove();

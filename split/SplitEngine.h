@@ -2,6 +2,7 @@
 #pragma once
 // Cuts one file into part files of a given size, next to it, named .001, .002, ...
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "frontend/Confirmation.h"
 #include "frontend/MessageProcessor.h"
 #include "frontend/ProgressIndicator.h"
+#include "split/PartSize.h"
 #include "split/SplitOutcome.h"
 
 namespace skarvel {
@@ -21,6 +23,24 @@ inline constexpr std::int64_t kMostParts = 65535;
 // which is empty when `partSize` divides the size. Nothing when the size is not above 0 or
 // the count would exceed kMostParts.
 std::optional<std::int64_t> SplitPartCount(std::int64_t sourceSize, std::int64_t partSize);
+
+// How the parts of one split lie: every part but the last of `partSize` bytes, the last with
+// the rest.
+struct PartLayout {
+    std::int64_t sourceSize = 0;
+    std::int64_t partSize = 0;
+    std::int64_t partCount = 0;
+
+    // The bytes of part k, from 1; the parts after the source's end are empty.
+    std::int64_t SizeOfPart(std::int64_t k) const {
+        const std::int64_t rest = std::max<std::int64_t>(sourceSize - (k - 1) * partSize, 0);
+        return k == partCount ? rest : std::min(partSize, rest);
+    }
+};
+
+// The layout of a split of `sourceSize` bytes as asked for; nothing when it cannot be done
+// (a size not above 0, more parts than kMostParts).
+std::optional<PartLayout> LayoutOf(const PartSizing& sizing, std::int64_t sourceSize);
 
 // What a split needs of the front end that runs it. The progress goes to 0 first, then to
 // the percentage read after each part, against a maximum of 100.
@@ -35,18 +55,20 @@ struct SplitFrontEnd {
 
 enum class Manifest { Write, LeaveOut };
 
-// Writes parts of `partSize` bytes, the last one with the rest, which is empty when the size
-// divides the file exactly, then the manifest name.crc beside them (name, size and CRC-32 of
-// the source), unless it is left out. A manifest of that name from before goes before the
-// first part is written, also when the new one is left out, so that none ever describes
-// parts it was not written for. The parts of an earlier split after the new last part go
-// once the new parts are written, so that no tool joins them. Platform errors leave as
-// exceptions, the parts written
-// before staying on disk; a stop asked for through the messages removes every part of this
-// run.
-// With `partCount`, exactly that many parts are written, every one but the last of at most
-// `partSize` bytes and the last with the rest (a layout of PartSizeForCount).
-SplitOutcome Split(const std::string& sourcePath, std::int64_t partSize, SplitFrontEnd& frontEnd,
-                   Manifest manifest = Manifest::Write, std::optional<std::int64_t> partCount = std::nullopt);
+// Whether the sizing can describe a split at all, before the source is looked at: a size
+// above 0, a count of at least one part.
+bool IsPlausible(const PartSizing& sizing);
+
+// Writes parts of the size asked for, the last one with the rest, which is empty when the
+// size divides the file exactly, or exactly the number of parts asked for (PartSizeForCount's
+// layout); then the manifest name.crc beside them (name, size and CRC-32 of the source),
+// unless it is left out. A manifest of that name from before goes before the first part is
+// written, also when the new one is left out, so that none ever describes parts it was not
+// written for. The parts of an earlier split after the new last part go once the new parts
+// are written, so that no tool joins them. Platform errors leave as exceptions, the parts
+// written before staying on disk; a stop asked for through the messages removes every part
+// of this run.
+SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd,
+                   Manifest manifest = Manifest::Write);
 
 }  // namespace skarvel

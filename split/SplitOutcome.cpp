@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/SplitOutcome.h"
 
-#include "parts/PathComponents.h"
+#include <stdexcept>
+
+#include "text/PathComponents.h"
 
 namespace skarvel {
 
@@ -21,7 +23,7 @@ Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion) {
         case SplitOutcome::Declined: return {ReportKind::Declined, declinedQuestion};
         case SplitOutcome::Stopped: return {ReportKind::Stopped, _(kStoppedText)};
     }
-    return {ReportKind::Warning, _(kPartSizeInvalidText)};
+    throw std::logic_error("SplitReport: an outcome without a report");
 }
 
 }  // namespace skarvel

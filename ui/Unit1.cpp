@@ -28,12 +28,13 @@
 #include "gui/TSpinEdit.h"
 #include "gui/WindowLook.h"
 #include "join/JoinCommand.h"
-#include "parts/PartNames.h"
-#include "parts/PathComponents.h"
-#include "parts/SizeTexts.h"
-#include "parts/Utf8.h"
+#include "set/PartNames.h"
+#include "text/PathComponents.h"
+#include "text/SizeTexts.h"
+#include "text/Utf8.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/Paths.h"
+#include "split/PartSize.h"
 #include "split/SplitCommand.h"
 #include "ui/Resources.h"
 #include "ui/Unit2.h"
@@ -171,8 +172,9 @@ void TForm1::Button1Click() {
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
     KeptNotes notes;
-    SplitFrontEnd frontEnd{*ProgressBar1, messages, *this, notes};
-    const SplitRequest request{.source = ChosenPath(), .partSizeText = ComboBox1->currentText().toStdString()};
+    SplitFrontEnd frontEnd{.progress = *ProgressBar1, .messages = messages, .replaceParts = *this, .notes = notes};
+    const SplitRequest request{.source = ChosenPath(),
+                               .sizing = PartBytes{ResolvePartSize(ComboBox1->currentText().toStdString())}};
     const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
     ShowReport(report, notes);
@@ -185,13 +187,21 @@ void TForm1::Button2Click() {
 
     BusyState busy(*this, QString::fromUtf8(_("Skarvel - сборка файла")));
     Application().ProcessMessages();
-    const std::string firstPart = ChosenPath();
-    ScaleProgressToParts(firstPart);
     gui::ApplicationMessages messages;
     KeptNotes notes;
-    JoinFrontEnd frontEnd{*this, *ProgressBar1, *this, messages, *this, notes, *this, this};
+    JoinFrontEnd frontEnd{.options = *this,
+                          .progress = *ProgressBar1,
+                          .sizeIndicator = *this,
+                          .messages = messages,
+                          .replaceJoined = *this,
+                          .notes = notes,
+                          .joinUnchecked = *this,
+                          .startFromPartBelow = this};
     // The box's extension is the recorded name's once a part with a manifest is chosen.
-    const Report report = RunJoinCommand({firstPart, JoinedExtension(), targetFolder_, true}, frontEnd);
+    const JoinRequest request{.firstPart = ChosenPath(),
+                              .naming = {.extension = JoinedExtension(), .extensionOfRecordedName = true},
+                              .targetFolder = targetFolder_};
+    const Report report = RunJoinCommand(request, frontEnd);
 
     busy.Leave();
     Label5->clear();
@@ -208,18 +218,6 @@ bool TForm1::ChooseTargetFolder() {
     if (!folder) return false;
     targetFolder_ = gui::ToPath(*folder);
     return true;
-}
-
-// The parts' folder and everything of their name in it give the progress bar its scale; the
-// set's manifest is listed too, but is no part.
-void TForm1::ScaleProgressToParts(const std::string& firstPart) {
-    FileListBox1.SetMask(ListingMask(firstPart));
-    FileListBox1.ApplyFilePath(FolderComponent(firstPart));
-    FileListBox1.Update();
-    const std::vector<std::string>& listed = FileListBox1.Items();
-    const bool manifestListed =
-        std::find(listed.begin(), listed.end(), FileNameComponent(ManifestName(firstPart))) != listed.end();
-    ProgressBar1->SetMaximum(FileListBox1.Count() - (manifestListed ? 1 : 0));
 }
 
 // A declined or stopped command was the user's own choice: no box tells of it. The command's

@@ -14,7 +14,6 @@
 
 #include "base/Translation.h"
 #include "join/JoinFrontEnd.h"
-#include "platform/FileListBox.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -41,7 +40,11 @@ inline constexpr const char* kMainCaption = N_("Skarvel - Разрезать и 
 
 // The commands reach the window's options and size indicator through the join's small
 // interfaces, which the window implements; the controls stay its own.
-class TForm1 : public QWidget, private JoinOptions, private SizeIndicator, private Confirmation {
+class TForm1 : public QWidget,
+               private JoinOptions,
+               private SeveralDisks,
+               private SizeIndicator,
+               private Confirmation {
     Q_OBJECT
 
 public:
@@ -77,9 +80,10 @@ protected:
 private:
     class BusyState;
 
-    // JoinOptions and SizeIndicator, as the join reads and moves them.
+    // JoinOptions, SeveralDisks and SizeIndicator, as the join reads and moves them.
     bool SeparateFolder() const override;
-    NextDiskPrompt* SeveralDisksPrompt() const override;
+    SeveralDisks* SeveralDisksOption() const override;
+    NextDiskPrompt& Prompt() override;
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
     // Confirmation: the questions before parts or a joined file are replaced, before a join
@@ -104,7 +108,6 @@ private:
     std::string ChosenPath() const;
     void ReadDecimalSeparator();
     bool ChooseTargetFolder();
-    void ScaleProgressToParts(const std::string& firstPart);
     void ShowReport(const Report& report, const KeptNotes& notes);
     void ShowSecondOptionsRow(bool shown);
     // Shows or hides the second options row and moves what lies below it, the window's
@@ -129,8 +132,6 @@ private:
     gui::TSpinEdit* SpinEdit1;
     QPushButton* Button4;
     QLabel* Label5;
-    // Counts the parts for the progress bar.
-    TFileListBox FileListBox1;
 
     std::string firstArgument_;
     QString lastChosenFile_;

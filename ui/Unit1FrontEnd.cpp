@@ -8,7 +8,7 @@
 
 #include "gui/Dialogs.h"
 #include "gui/TSpinEdit.h"
-#include "parts/SizeTexts.h"
+#include "text/SizeTexts.h"
 #include "platform/FileSizeQuery.h"
 #include "ui/Unit2.h"
 
@@ -16,7 +16,12 @@ namespace skarvel::ui {
 
 bool TForm1::SeparateFolder() const { return CheckBox1->isChecked(); }
 
-NextDiskPrompt* TForm1::SeveralDisksPrompt() const { return CheckBox2->isChecked() ? form2_ : nullptr; }
+SeveralDisks* TForm1::SeveralDisksOption() const {
+    if (!CheckBox2->isChecked() || form2_ == nullptr) return nullptr;
+    return const_cast<TForm1*>(this);
+}
+
+NextDiskPrompt& TForm1::Prompt() { return *form2_; }
 
 int TForm1::PartTotal() const { return SpinEdit1->Value(); }
 

@@ -16,6 +16,7 @@
 #include "gui/TProgressBar.h"
 #include "gui/TSpinEdit.h"
 #include "gui/WindowLook.h"
+#include "set/JoinedName.h"
 #include "split/PartSize.h"
 
 namespace skarvel::ui {
@@ -113,7 +114,7 @@ void TForm1::CreateOptionsPanel() {
     ComboBox2 = Named(new gui::TComboBox(GroupBox2, 5), "ComboBox2");
     ComboBox2->setGeometry(196, 51, 69, 21);
     ComboBox2->addItems(kExtensions);
-    ComboBox2->setEditText(QStringLiteral("avi"));
+    ComboBox2->setEditText(QString::fromUtf8(kDefaultExtension));
 
     CheckBox1 = Named(new QCheckBox(QString::fromUtf8(_("Сохранять собранный файл в отдельной выбранной папке")), GroupBox2),
                       "CheckBox1");

@@ -12,11 +12,10 @@
 #include "base/Errors.h"
 #include "base/Translation.h"
 #include "gui/Dialogs.h"
-#include "gui/Hint.h"
 #include "gui/PathText.h"
 #include "gui/TrayEject.h"
 #include "join/NextDiskSearch.h"
-#include "parts/PathComponents.h"
+#include "text/PathComponents.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/MountTable.h"
 #include "platform/Paths.h"
@@ -88,8 +87,6 @@ void TForm2::CreateControls() {
     Button3 = new QPushButton(QStringLiteral("..."), GroupBox1);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(341, 21, 24, 23);
-    // Kept but never shown: this window shows no hints.
-    gui::SetHintText(Button3, QString::fromUtf8(_("Выбор файла")));
 
     Button1 = new QPushButton(QString::fromUtf8(_("Отмена")), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -167,10 +164,7 @@ QString TForm2::BrowsingStart() const {
 
 std::string TForm2::Folder() const { return gui::PathText(Edit1); }
 
-void TForm2::Button1Click() {
-    Tag = PromptResult::NoAnswer;
-    reject();
-}
+void TForm2::Button1Click() { reject(); }
 
 void TForm2::Button2Click() {
     FileListBox1.ApplyFilePath("/");
@@ -185,7 +179,6 @@ void TForm2::Button2Click() {
         accept();
         return;
     }
-    Tag = PromptResult::NoAnswer;
     gui::ShowMessageBox(this, QString::fromUtf8(_("В указаном месте отсутствует необходимый файл!")),
                         gui::MessageIcon::Warning);
 }

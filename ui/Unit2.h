@@ -31,8 +31,6 @@ public:
     void EjectDisk() override;
     PromptResult Ask() override;
     std::string Folder() const override;
-    // How the last showing ended; kept until the next one.
-    PromptResult Result() const { return Tag; }
 
     void Button1Click();  // "Отмена"
     void Button2Click();  // "Продолжить"
@@ -58,7 +56,7 @@ private:
     // Counts the expected part in the folder given; the join sets its mask.
     TFileListBox FileListBox1;
 
-    // The prompt result, kept from one showing to the next.
+    // How the showing under way ends; each question starts without an answer.
     PromptResult Tag = PromptResult::NoAnswer;
     QWidget* mainWindow_;
     NextDiskQuestion question_;

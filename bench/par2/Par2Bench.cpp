@@ -118,7 +118,7 @@ std::string BaseName(const std::string& path) {
 // known from the first 16 KiB of each part.
 void Create(const std::string& base, std::uint64_t sliceSize, std::uint32_t count, const std::vector<std::string>& parts) {
     constexpr std::size_t kChunk = 1 << 20;
-    std::vector<Digest> ids;
+    std::vector<Md5Digest> ids;
     std::vector<std::unique_ptr<File>> files;
     std::vector<std::uint8_t> buffer(kChunk);
     for (const std::string& part : parts) {

@@ -32,9 +32,25 @@ using testing::TempFolder;
 // Small chunks, so that a few hundred KB make many of them.
 constexpr std::size_t kSmallChunk = 4096;
 constexpr std::int64_t kPebibyte = std::int64_t{1} << 50;
-const std::function<void()> kNothingToDo;
 
-std::uint32_t Crc32Of(std::string_view bytes) { return Crc32(kCrc32OfNothing, bytes.data(), bytes.size()); }
+Digest Crc32Of(std::string_view bytes) { return Crc32Digest(Crc32(kCrc32OfNothing, bytes.data(), bytes.size())); }
+
+// The window as the wait sees it: each turn it lets through calls `turn`, and it may ask to stop.
+struct Turns : MessageProcessor {
+    std::function<void()> turn;
+    bool stop = false;
+    void ProcessMessages() override {
+        if (turn) turn();
+    }
+    bool StopRequested() const override { return stop; }
+};
+
+// Finishes with nobody to keep answering.
+Digest Finished(ChecksumFollower& follower, std::int64_t total) {
+    MessagesWhenDue unattended(nullptr);
+    follower.Finish(total, unattended);
+    return follower.Sum();
+}
 
 // Zeros up to `size`, nothing kept: a file far too large to be read in a test's time, so a
 // test that ends shows that the reading stopped. It can hold its readers at a gate, fail
@@ -113,27 +129,32 @@ TEST(ChecksumFollowerTest, FollowsAFileWrittenInPieces) {
     const std::size_t rest = content.size() - written;
     ASSERT_EQ(::write(file.Get(), content.data() + written, rest), static_cast<ssize_t>(rest));
 
-    EXPECT_EQ(follower.Finish(static_cast<std::int64_t>(content.size()), kNothingToDo, 100ms), Crc32Of(content));
+    EXPECT_EQ(Finished(follower, static_cast<std::int64_t>(content.size())), Crc32Of(content));
     EXPECT_EQ(ReadFile(folder / "file"), content);
 }
 
-TEST(ChecksumFollowerTest, FinishCallsWhileWaitingUntilTheLastByteIsSummed) {
+TEST(ChecksumFollowerTest, FinishLetsTheMessagesThroughUntilTheLastByteIsSummed) {
     ZeroReader reader(1 << 20);
     reader.CloseGate();
     ChecksumFollower follower(reader, kSmallChunk);
     int calls = 0;
-    const auto openGateAtThird = [&] {
+    Turns window;
+    window.turn = [&] {
         if (++calls == 3) reader.OpenGate();
     };
-    EXPECT_EQ(follower.Finish(1 << 20, openGateAtThird, 1ms), Crc32Of(std::string(1 << 20, '\0')));
+    MessagesWhenDue messages(&window);
+    follower.Finish(1 << 20, messages);
+    EXPECT_EQ(follower.Sum(), Crc32Of(std::string(1 << 20, '\0')));
     EXPECT_GE(calls, 3);
 }
 
-TEST(ChecksumFollowerTest, ThrowFromWhileWaitingStopsTheReading) {
+TEST(ChecksumFollowerTest, AStopWhileFinishingStopsTheReading) {
     ZeroReader reader(kPebibyte);
     ChecksumFollower follower(reader, kSmallChunk);
-    const auto stop = [] { throw std::runtime_error("stopped"); };
-    EXPECT_THROW(follower.Finish(kPebibyte, stop, 1ms), std::runtime_error);
+    Turns window;
+    window.turn = [&] { window.stop = true; };
+    MessagesWhenDue messages(&window);
+    EXPECT_THROW(follower.Finish(kPebibyte, messages), OperationStopped);
     EXPECT_EQ(reader.readsInProgress, 0);
 }
 
@@ -142,13 +163,13 @@ TEST(ChecksumFollowerTest, ReadErrorSurfacesFromFinish) {
     reader.failFrom = 100000;
     ChecksumFollower follower(reader, kSmallChunk);
     follower.Advance(1 << 20);
-    EXPECT_THROW(follower.Finish(1 << 20, kNothingToDo, 10ms), EReadError);
+    EXPECT_THROW(Finished(follower, 1 << 20), EReadError);
 }
 
 TEST(ChecksumFollowerTest, FileShorterThanTheTotalRaisesReadError) {
     ZeroReader reader(100000);
     ChecksumFollower follower(reader, kSmallChunk);
-    EXPECT_THROW(follower.Finish(100001, kNothingToDo, 10ms), EReadError);
+    EXPECT_THROW(Finished(follower, 100001), EReadError);
 }
 
 TEST(ChecksumFollowerTest, DestructionStopsAThreadThatWaitsForBytes) {
@@ -172,7 +193,7 @@ TEST(ChecksumFollowerTest, DestructionStopsAThreadThatReads) {
 TEST(ChecksumFollowerTest, ReadingThreadGetsNoAsynchronousSignal) {
     ZeroReader reader(kSmallChunk);
     ChecksumFollower follower(reader, kSmallChunk);
-    follower.Finish(kSmallChunk, kNothingToDo, 10ms);
+    Finished(follower, kSmallChunk);
     EXPECT_TRUE(reader.asynchronousSignalsBlocked);
     sigset_t mask;
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);

@@ -166,7 +166,7 @@ TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {
     EXPECT_TRUE(corrupted.err.ends_with("Контрольная сумма частей файла не совпадает!\n"));
 
     std::filesystem::resize_file(folder / "movie.002", 10000001);
-    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.003 не подходит к остальным частям!\n");
+    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.002 не подходит к остальным частям!\n");
     std::filesystem::remove(folder / "movie.003");
     EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Не найдена часть файла: movie.003!\n");
     std::filesystem::remove(folder / "movie.crc");

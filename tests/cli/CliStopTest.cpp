@@ -80,6 +80,25 @@ TEST_P(CliStopTest, AVerifyEndsWithTheSignalsCode) {
     EXPECT_EQ(result.err, "skarvel-cli: Операция прервана!\n");
 }
 
+// Under nohup the hang-up of the terminal is ignored from the start, and the split goes on to
+// its end.
+using CliNohupTest = testing::CliFixture;
+
+TEST_F(CliNohupTest, AHangUpLetsTheSplitFinish) {
+    testing::WriteSparseFile(folder / "movie.avi", 1000000);
+    std::vector<std::string> command = CommandLine({"split", "-n", "1000", "movie.avi"});
+    command.insert(command.begin(), "nohup");
+    StartedProgram run(command, folder.Path().string());
+    for (int waited = 0; !testing::Exists(folder / "movie.001") && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.Signal(SIGHUP);
+    const ProgramResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(testing::Exists(folder / "movie.1000"));
+    EXPECT_EQ(testing::ReadFile(folder / "movie.crc").substr(0, 37), "filename=movie.avi\r\nsize=1000000\r\ncrc");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliStopTest,
                          ::testing::Values(StopRow{"Interrupt", SIGINT, 130}, StopRow{"Terminate", SIGTERM, 143},
                                            StopRow{"HangUp", SIGHUP, 129}),

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/CliFixture.h"
@@ -25,20 +27,29 @@ using testing::WriteFile;
 struct TerminalRun {
     int exitCode = -1;
     std::string terminal;  // what the program wrote to the terminal, the typed answer echoed
+    std::string error;     // its standard error, where that was no terminal
 };
 
 // Runs skarvel-cli in `folder` on a fresh terminal, types `typed` into it, and then sends
-// `signal` (when not 0) once the question has been asked.
+// `signal` (when not 0) once the question has been asked. With `errorOnTerminal` false only
+// standard input is the terminal, standard error a file, and the answer is typed at once.
 TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& folder, const std::string& typed,
-                          int signal = 0) {
+                          int signal = 0, bool errorOnTerminal = true) {
     int terminal = -1;
     int userSide = -1;
     if (::openpty(&terminal, &userSide, nullptr, nullptr, nullptr) != 0) return {};
+    const testing::TempFolder capture;
+    const std::string errorPath = capture / "stderr";
     const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
         ::dup2(userSide, STDIN_FILENO);
-        ::dup2(userSide, STDERR_FILENO);
+        if (errorOnTerminal) {
+            ::dup2(userSide, STDERR_FILENO);
+        } else {
+            const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(error, STDERR_FILENO);
+        }
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::close(terminal);
@@ -52,9 +63,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::strin
     }
     ::close(userSide);
     TerminalRun run;
-    // Everything up to the question, then the answer.
+    // Everything up to the question, which ends in the hint of its language ("(д/н) ",
+    // "(y/n) "), then the answer.
     char buffer[4096];
-    while (run.terminal.find("(д/н) ") == std::string::npos && run.terminal.find("(y/n) ") == std::string::npos) {
+    while (errorOnTerminal && run.terminal.find("/н) ") == std::string::npos && run.terminal.find("/n) ") == std::string::npos) {
         const ssize_t got = ::read(terminal, buffer, sizeof buffer);
         if (got <= 0) break;
         run.terminal.append(buffer, static_cast<std::size_t>(got));
@@ -68,6 +80,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::strin
     ::waitpid(child, &status, 0);
     ::close(terminal);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!errorOnTerminal) run.error = ReadFile(errorPath);
     return run;
 }
 
@@ -139,6 +152,51 @@ TEST_F(CliTerminalJoinTest, AsksInEnglishAndTakesEitherYes) {
             << run.terminal;
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
+    }
+}
+
+// Standard error is no terminal: a question there would go where nobody reads it, so none is
+// asked though standard input is a terminal, and what is typed there answers nothing.
+TEST_F(CliTerminalJoinTest, IsNotAskedWhileStandardErrorIsNoTerminal) {
+    WriteFile(folder / "movie.avi", "new");
+    WriteFile(folder / "movie.001", "old part");
+    const TerminalRun run = RunOnTerminal(CommandLine({"split", "movie.avi"}), folder.Path(), "д\n", 0, false);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFile(folder / "movie.001"), "old part");
+    EXPECT_EQ(run.error, "skarvel-cli: Части файла movie.avi уже существуют (1). Заменить? (заменить: -f)\n");
+}
+
+// A third catalog beside the program, as a new po/<language>.po puts it: the question is
+// asked in its language and its own yes letters answer it, beside the Russian and English
+// ones. The program is linked or copied into a folder of its own, so that the catalogs beside
+// it are the test's.
+TEST_F(CliTerminalJoinTest, AThirdCatalogAsksInItsLanguageAndTakesItsYes) {
+    const testing::TempFolder installed;
+    const std::filesystem::path program = installed.Path() / "bin" / "skarvel-cli";
+    std::filesystem::create_directories(program.parent_path());
+    std::error_code notLinked;  // a copy where the temporary folder is on another file system
+    std::filesystem::create_hard_link(SKARVEL_CLI_PATH, program, notLinked);
+    if (notLinked) std::filesystem::copy_file(SKARVEL_CLI_PATH, program);
+    // The fallback's catalog, by which the program knows its catalogs' folder, and the third one.
+    for (const auto& [from, language] : {std::pair{SKARVEL_LOCALE, "en"}, std::pair{SKARVEL_TEST_CATALOGS, "xx"}}) {
+        const std::filesystem::path catalog = std::filesystem::path(language) / "LC_MESSAGES" / "skarvel.mo";
+        std::filesystem::create_directories(installed.Path() / "share" / "locale" / catalog.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(from) / catalog, installed.Path() / "share" / "locale" / catalog);
+    }
+    const testing::ScopedLocaleVariables madeUp("xx_YY.UTF-8");
+    WriteFile(folder / "a.001", "part");
+    struct Answer {
+        const char* typed;
+        bool replaced;
+    };
+    for (const Answer& answer : {Answer{"j\n", true}, Answer{"Ja\n", true}, Answer{"y\n", true}, Answer{"Д\n", true},
+                                 Answer{"n\n", false}}) {
+        SCOPED_TRACE(answer.typed);
+        WriteFile(folder / "a.avi", "old");
+        const TerminalRun run = RunOnTerminal({program.string(), "join", "a.001"}, folder.Path(), answer.typed);
+        EXPECT_NE(run.terminal.find("skarvel-cli: xx-Replace a.avi? (j/n) "), std::string::npos) << run.terminal;
+        EXPECT_EQ(run.exitCode, answer.replaced ? 0 : 1);
+        EXPECT_EQ(ReadFile(folder / "a.avi"), answer.replaced ? "part" : "old");
     }
 }
 

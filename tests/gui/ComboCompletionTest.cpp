@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "parts/Utf8.h"
+#include "text/Utf8.h"
 
 namespace skarvel {
 namespace {

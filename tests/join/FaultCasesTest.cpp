@@ -15,10 +15,10 @@
 #include "base/Errors.h"
 #include "checksum/Crc32.h"
 #include "join/JoinEngine.h"
-#include "join/PartSet.h"
+#include "set/PartSet.h"
 #include "join/VerifySet.h"
-#include "parts/Manifest.h"
-#include "parts/PartNames.h"
+#include "set/Manifest.h"
+#include "set/PartNames.h"
 #include "split/PartSize.h"
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -55,13 +55,12 @@ class FaultCasesTest : public ::testing::Test {
 protected:
     SplitOutcome SplitMovie(std::int64_t partSize) {
         SplitFrontEnd frontEnd{progress, messages, replace, notes};
-        return Split(folder / "movie.avi", partSize, frontEnd);
+        return Split(folder / "movie.avi", PartBytes{partSize}, frontEnd);
     }
 
     JoinResult JoinMovie() {
         JoinFrontEnd frontEnd = join.FrontEnd();
-        return Join(folder / "movie.001", folder / "joined.avi", "", frontEnd,
-                    ReadManifestBeside(folder / "movie.001", join.notes));
+        return testing::JoinSet(folder / "movie.001", folder / "joined.avi", frontEnd);
     }
 
     Report VerifyMovie() {
@@ -106,12 +105,12 @@ TEST_F(FaultCasesTest, APlantedTemporaryNameIsNeverWrittenThroughNorRemoved) {
         SplitFrontEnd frontEnd{progress, messages, replace, notes};
         {
             ScopedSystemCalls scope(calls);
-            EXPECT_EQ(Split(here / "movie.avi", 100000, frontEnd), SplitOutcome::Done);
+            EXPECT_EQ(Split(here / "movie.avi", PartBytes{100000}, frontEnd), SplitOutcome::Done);
         }
         EXPECT_LE(planted.size(), 30u);
         EXPECT_EQ(ReadFile(here / "victim.txt"), "precious");
         EXPECT_EQ(ReadFile(here / "movie.crc"),
-                  "filename=movie.avi\r\nsize=250000\r\ncrc32=" + Crc32Text(CrcOf(content)) + "\r\n");
+                  "filename=movie.avi\r\nsize=250000\r\ncrc32=" + DigestHex(Crc32Digest(CrcOf(content))) + "\r\n");
         std::vector<std::string> expected{p.kind + planted, "f movie.001", "f movie.002", "f movie.003",
                                           "f movie.avi",    "f movie.crc", "f victim.txt"};
         std::sort(expected.begin(), expected.end());
@@ -124,31 +123,30 @@ TEST_F(FaultCasesTest, ALongSourceNameStillGetsItsManifest) {
     const std::string name(251, 'n');
     WriteFile(folder / name, "abc");
     SplitFrontEnd frontEnd{progress, messages, replace, notes};
-    EXPECT_EQ(Split(folder / name, 2, frontEnd), SplitOutcome::Done);
-    EXPECT_EQ(ParseManifest(ReadFile(folder / (name + ".crc"))), (PartSetManifest{name, 3, CrcOf("abc")}));
+    EXPECT_EQ(Split(folder / name, PartBytes{2}, frontEnd), SplitOutcome::Done);
+    EXPECT_EQ(ParseManifest(ReadFile(folder / (name + ".crc"))), (PartSetManifest{name, 3, Crc32Digest(CrcOf("abc"))}));
 }
 
 // A split that ends early leaves the parts it wrote and a manifest without its CRC-32: a
-// later join and verify refuse the set and name the part that is wrong.
+// later join and verify refuse the set and say that its split did not finish.
 TEST_F(FaultCasesTest, AfterAFailedOrStoppedSplitNoJoinNorVerifyReportsSuccess) {
     struct Case {
         const char* name;
         std::function<void(FaultySystemCalls&, testing::CountingMessages&)> fault;
-        std::size_t wholeParts;        // the parts left whole, from the first
-        const char* refusedPart;       // what a join and verify name; nullptr: the last part
+        std::size_t wholeParts;  // the parts left whole, from the first
     };
     const std::string unfinished = "filename=movie.avi\r\nsize=250000\r\n";
     const Case cases[] = {
         {"full disk in the second part",
-         [&](FaultySystemCalls& c, auto&) { c.diskSpace = std::ssize(unfinished) + 130000; }, 1, "movie.003"},
+         [&](FaultySystemCalls& c, auto&) { c.diskSpace = std::ssize(unfinished) + 130000; }, 1},
         {"EIO in the second part", [](FaultySystemCalls& c, auto&) {
              c.declineCopyFileRange = c.declineSendFile = true;
              c.failWriteNumber = 1 + 2 + 1;  // the manifest, the first part's two buffers, then one more
-         }, 1, "movie.003"},
-        {"third part cannot be created", [](FaultySystemCalls& c, auto&) { c.failCreateNumber = 4; }, 2, "movie.003"},
+         }, 1},
+        {"third part cannot be created", [](FaultySystemCalls& c, auto&) { c.failCreateNumber = 4; }, 2},
         // Every part whole, killed before the CRC-32 is added: the set is still not taken.
-        {"killed before the manifest is finished", [](FaultySystemCalls&, auto&) {}, 3, nullptr},
-        {"stopped", [](FaultySystemCalls&, testing::CountingMessages& m) { m.stopAfter = 2; }, 0, nullptr},
+        {"killed before the manifest is finished", [](FaultySystemCalls&, auto&) {}, 3},
+        {"stopped", [](FaultySystemCalls&, testing::CountingMessages& m) { m.stopAfter = 2; }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +161,7 @@ TEST_F(FaultCasesTest, AfterAFailedOrStoppedSplitNoJoinNorVerifyReportsSuccess) 
         {
             ScopedSystemCalls scope(calls);
             try {
-                outcome = Split(here / "movie.avi", 100000, frontEnd);
+                outcome = Split(here / "movie.avi", PartBytes{100000}, frontEnd);
             } catch (const Exception&) {
                 outcome = SplitOutcome::PartSizeInvalid;  // failed
             }
@@ -181,10 +179,10 @@ TEST_F(FaultCasesTest, AfterAFailedOrStoppedSplitNoJoinNorVerifyReportsSuccess) 
         }
         EXPECT_EQ(ReadFile(here / "movie.crc"), unfinished);
         JoinFrontEnd joinFrontEnd = join.FrontEnd();
-        const JoinResult joined = Join(here / "movie.001", here / "joined.avi", "", joinFrontEnd,
-                                       ReadManifestBeside(here / "movie.001", join.notes));
-        const std::string refused = c.refusedPart ? c.refusedPart : "movie.003";
-        EXPECT_NE(joined.outcome, JoinOutcome::Done);
+        const JoinResult joined = testing::JoinSet(here / "movie.001", here / "joined.avi", joinFrontEnd);
+        // Whatever parts it left, the set says its split did not finish.
+        const std::string refused = "movie.avi";
+        EXPECT_EQ(joined.outcome, JoinOutcome::SplitUnfinished);
         EXPECT_EQ(joined.part, refused);
         EXPECT_FALSE(Exists(here / "joined.avi"));
         testing::CountingMessages verifyMessages;
@@ -219,7 +217,7 @@ TEST_F(FaultCasesTest, PartSizesNearTheLimitDoNotOverflowTheCheck) {
     FaultySystemCalls calls;
     calls.reportedSizes = {{folder / "movie.001", kHuge}, {folder / "movie.002", kHuge}};
     ScopedSystemCalls scope(calls);
-    const PartSetCheck check = CheckPartSet(folder / "movie.001", std::numeric_limits<std::int64_t>::max());
+    const PartSetCheck check = CheckPartSet(PartSet::Gather(folder / "movie.001"), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(check.verdict, PartSetCheck::Verdict::PartDoesNotFit);
     EXPECT_EQ(check.problemPart, "movie.002");
 }
@@ -242,13 +240,13 @@ TEST_F(FaultCasesTest, ACountOfPartsCutsAsCoreutilsSplitDoes) {
         TempFolder here;
         testing::WriteSparseFile(here / "data", static_cast<std::uintmax_t>(c.size));
         SplitFrontEnd frontEnd{progress, messages, replace, notes};
-        EXPECT_EQ(Split(here / "data", PartSizeForCount(c.size, c.count), frontEnd, Manifest::Write, c.count),
+        EXPECT_EQ(Split(here / "data", PartCount{c.count}, frontEnd, Manifest::Write),
                   SplitOutcome::Done);
         std::vector<std::uintmax_t> sizes;
         for (std::int64_t k = 1; Exists(PartName(here / "data", k)); ++k) sizes.push_back(fs::file_size(PartName(here / "data", k)));
         EXPECT_EQ(sizes, c.parts);
         JoinFrontEnd joinFrontEnd = join.FrontEnd();
-        EXPECT_EQ(Join(here / "data.001", here / "back", "", joinFrontEnd, ReadManifestBeside(here / "data.001", join.notes))
+        EXPECT_EQ(testing::JoinSet(here / "data.001", here / "back", joinFrontEnd)
                       .outcome,
                   JoinOutcome::Done);
     }
@@ -263,7 +261,7 @@ TEST_F(FaultCasesTest, DoneComesOnlyAfterEveryFileWrittenIsOnTheDevice) {
     SplitFrontEnd frontEnd{progress, messages, replace, notes};
     {
         ScopedSystemCalls scope(calls);
-        EXPECT_EQ(Split(folder / "movie.avi", 100000, frontEnd), SplitOutcome::Done);
+        EXPECT_EQ(Split(folder / "movie.avi", PartBytes{100000}, frontEnd), SplitOutcome::Done);
     }
     const std::string real = fs::canonical(folder.Path()).string();
     ASSERT_EQ(calls.flushes.size(), 4u);

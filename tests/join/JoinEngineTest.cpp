@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinEngine.h"
+#include "set/Manifest.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>
 
 #include <filesystem>
 
-#include "parts/PartNames.h"
+#include "set/PartNames.h"
 #include "base/Errors.h"
+#include "checksum/Crc32.h"
 #include "platform/FileStream.h"
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -27,7 +29,7 @@ class JoinEngineTest : public ::testing::Test {
 protected:
     JoinOutcome JoinA(const std::string& extension = "avi", const std::string& targetFolder = "") {
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(folder / "a.001", JoinedName(folder / "a.001", extension), targetFolder, frontEnd).outcome;
+        return testing::JoinSet(folder / "a.001", JoinedName(folder / "a.001", extension), frontEnd, targetFolder).outcome;
     }
 
     TempFolder folder;
@@ -52,7 +54,7 @@ TEST_F(JoinEngineTest, TheBarMovesInsideAPartAndStandsOnTheNextNumberAtItsEnd) {
     testing::RecordingMoves moves;
     JoinFrontEnd frontEnd{scripted.options, moves,           scripted.sizeIndicator,
                           scripted.messages, scripted.replaceJoined, scripted.notes, scripted.joinUnchecked};
-    ASSERT_EQ(Join(folder / "a.001", folder / "a.avi", "", frontEnd).outcome, JoinOutcome::Done);
+    ASSERT_EQ(testing::JoinSet(folder / "a.001", folder / "a.avi", frontEnd).outcome, JoinOutcome::Done);
     EXPECT_EQ(testing::CheckedPositions(moves.moves, 2), (std::vector<double>{2, 3, 4}));
 }
 
@@ -61,39 +63,73 @@ TEST_F(JoinEngineTest, TheJoinGoesOnFromThePickedNumber) {
     WriteFile(folder / "data.tar.001", "1");
     WriteFile(folder / "data.tar.002", "2");
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(folder / "data.tar.000", folder / "data.tar", "", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(testing::JoinSet(folder / "data.tar.000", folder / "data.tar", frontEnd).outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "data.tar"), "012");
     EXPECT_EQ(scripted.progress.positions, (std::vector<int>{2, 3, 4}));
     EXPECT_TRUE(scripted.startFromPartBelow.questions.empty());
 }
 
-TEST_F(JoinEngineTest, ThePartJustBelowThePickedOneIsAskedAboutBeforeAnythingIsWritten) {
+// The question offers the lowest part of the unbroken run below the picked one: the set's
+// first part, not merely the one just below.
+TEST_F(JoinEngineTest, ThePartsBelowThePickedOneAreAskedAboutBeforeAnythingIsWritten) {
     WriteFile(folder / "movie.001", "1");
     WriteFile(folder / "movie.002", "2");
     WriteFile(folder / "movie.003", "3");
     const auto joinFrom003 = [&](Confirmation* startFromPartBelow) {
         JoinFrontEnd frontEnd = scripted.FrontEnd();
         frontEnd.startFromPartBelow = startFromPartBelow;
-        return Join(folder / "movie.003", folder / "movie.avi", "", frontEnd);
+        return testing::JoinSet(folder / "movie.003", folder / "movie.avi", frontEnd);
     };
-    // Nobody to ask: refused, naming the part below.
+    // Nobody to ask: refused, naming the part to start from.
     const JoinResult unasked = joinFrom003(nullptr);
     EXPECT_EQ(unasked.outcome, JoinOutcome::PartBelowUnasked);
-    EXPECT_EQ(unasked.part, "movie.002");
+    EXPECT_EQ(unasked.part, "movie.001");
     EXPECT_FALSE(Exists(folder / "movie.avi"));
     EXPECT_EQ(JoinReport(unasked, folder / "movie.avi").text,
-              "Перед выбранной частью есть часть файла movie.002. Начать соединение с неё?");
+              "Перед выбранной частью есть часть файла movie.001. Начать соединение с неё?");
 
     scripted.startFromPartBelow.answers = {false};
     EXPECT_EQ(joinFrom003(&scripted.startFromPartBelow).outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), "3");
     EXPECT_EQ(scripted.startFromPartBelow.questions,
-              std::vector<std::string>{"Перед выбранной частью есть часть файла movie.002. Начать соединение с неё?"});
+              std::vector<std::string>{"Перед выбранной частью есть часть файла movie.001. Начать соединение с неё?"});
+    EXPECT_TRUE(scripted.notes.notes.empty()) << "no manifest, no check that did not apply";
 
     std::filesystem::remove(folder / "movie.avi");
     scripted.startFromPartBelow.answers = {true};
     EXPECT_EQ(joinFrom003(&scripted.startFromPartBelow).outcome, JoinOutcome::Done);
-    EXPECT_EQ(ReadFile(folder / "movie.avi"), "23");
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "123");
+}
+
+// With the manifest of the whole set: "Да" joins the whole set, checked; "Нет" joins from the
+// picked part without the check, and a note says so; with no part below at all, the set's
+// first part is missing.
+TEST_F(JoinEngineTest, FromAMiddlePartOfASetWithItsManifest) {
+    WriteFile(folder / "movie.001", "one,");
+    WriteFile(folder / "movie.002", "two,");
+    WriteFile(folder / "movie.003", "three");
+    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(Crc32(kCrc32OfNothing, "one,two,three", 13))}));
+    const auto joinFrom = [&](const char* picked, std::deque<bool> answers) {
+        scripted.startFromPartBelow.answers = std::move(answers);
+        scripted.notes.notes.clear();
+        std::filesystem::remove(folder / "movie.avi");
+        JoinFrontEnd frontEnd = scripted.FrontEnd();
+        return testing::JoinSet(folder / picked, folder / "movie.avi", frontEnd);
+    };
+    EXPECT_EQ(joinFrom("movie.003", {true}).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "one,two,three");
+    EXPECT_TRUE(scripted.notes.notes.empty());
+
+    EXPECT_EQ(joinFrom("movie.002", {false}).outcome, JoinOutcome::Done);
+    EXPECT_EQ(ReadFile(folder / "movie.avi"), "two,three");
+    EXPECT_EQ(scripted.notes.notes,
+              std::vector<std::string>{"Соединение начато не с первой части набора: файл контрольной суммы не проверялся"});
+
+    std::filesystem::remove(folder / "movie.001");
+    const JoinResult missing = joinFrom("movie.002", {});
+    EXPECT_EQ(missing.outcome, JoinOutcome::PartMissing);
+    EXPECT_EQ(missing.part, "movie.001");
+    EXPECT_FALSE(Exists(folder / "movie.avi"));
 }
 
 TEST_F(JoinEngineTest, StopsAtTheFirstMissingNumberAndEmptyPartsAddNothing) {
@@ -120,7 +156,7 @@ TEST_F(JoinEngineTest, OldHiddenAndReadOnlyPartsCountLikeAnyOther) {
     ::utime((folder / ".b.002").c_str(), &old);
     std::filesystem::permissions(folder / ".b.003", std::filesystem::perms::owner_read);
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    Join(folder / ".b.001", folder / ".b.avi", "", frontEnd);
+    testing::JoinSet(folder / ".b.001", folder / ".b.avi", frontEnd);
     EXPECT_EQ(ReadFile(folder / ".b.avi"), "hidden,dated 1975,read-only");
 }
 
@@ -169,7 +205,7 @@ TEST_F(JoinEngineTest, AJoinedNameThatIsAPartIsRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(JoinA("001"), JoinOutcome::JoinedNameIsAPart);  // the first part itself
     EXPECT_EQ(JoinA("002"), JoinOutcome::JoinedNameIsAPart);  // a later part
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(folder / "a.001", folder / "link.avi", "", frontEnd).outcome, JoinOutcome::JoinedNameIsAPart);
+    EXPECT_EQ(testing::JoinSet(folder / "a.001", folder / "link.avi", frontEnd).outcome, JoinOutcome::JoinedNameIsAPart);
     scripted.options.separateFolder = true;
     EXPECT_EQ(JoinA("avi", folder / "out/"), JoinOutcome::JoinedNameIsAPart);  // a link to a part
     EXPECT_EQ(JoinA("001", folder.Path().string() + "/"), JoinOutcome::JoinedNameIsAPart);  // the parts' folder
@@ -248,13 +284,13 @@ TEST_F(JoinEngineTest, SplitThenJoinGivesTheSourceBack) {
         const std::string content = PatternBytes(size, static_cast<std::uint32_t>(size));
         WriteFile(folder / "movie.bin", content);
         testing::RecordingProgress progress;
-        NoMessages none;
+        testing::CountingMessages none;
         testing::ScriptedConfirmation replace;
         NoNotes notes;
         SplitFrontEnd splitting{progress, none, replace, notes};
-        Split(folder / "movie.bin", 61440, splitting);
+        Split(folder / "movie.bin", PartBytes{61440}, splitting);
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        Join(folder / "movie.001", folder / "movie.avi", "", frontEnd);
+        testing::JoinSet(folder / "movie.001", folder / "movie.avi", frontEnd);
         EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
             std::filesystem::remove(entry.path());

@@ -49,7 +49,7 @@ TEST(JoinedFile, TheSumIsOfEveryByteAppended) {
     const std::optional<JoinedFile::Sum> sum = joined.Close();
     ASSERT_TRUE(sum.has_value());
     EXPECT_EQ(sum->size, 20);
-    EXPECT_EQ(sum->crc, 0x638C0D29u);  // of "0123456789abcdefghij"
+    EXPECT_EQ(sum->digest, Crc32Digest(0x638C0D29u));  // of "0123456789abcdefghij"
     EXPECT_EQ(ReadFile(folder / "a.avi"), "0123456789abcdefghij");
 }
 

@@ -10,8 +10,8 @@
 #include "base/Errors.h"
 #include "join/JoinCommand.h"
 #include "join/JoinEngine.h"
-#include "join/PartSet.h"
-#include "parts/Manifest.h"
+#include "set/PartSet.h"
+#include "set/Manifest.h"
 #include "checksum/Crc32.h"
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -33,13 +33,12 @@ class ManifestJoinTest : public ::testing::Test {
 protected:
     SplitOutcome SplitInto(const std::string& source, std::int64_t partSize, Manifest manifest = Manifest::Write) {
         SplitFrontEnd frontEnd{progress, messages, replace, splitNotes};
-        return Split(folder / source, partSize, frontEnd, manifest);
+        return Split(folder / source, PartBytes{partSize}, frontEnd, manifest);
     }
 
     JoinResult JoinFrom(const std::string& firstPart, const std::string& joined) {
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(folder / firstPart, folder / joined, "", frontEnd,
-                    ReadManifestBeside(folder / firstPart, scripted.notes));
+        return testing::JoinSet(folder / firstPart, folder / joined, frontEnd);
     }
 
     TempFolder folder;
@@ -55,7 +54,7 @@ TEST_F(ManifestJoinTest, TheSplitWritesTheSourcesNameSizeAndSumAfterItsParts) {
     WriteFile(folder / "movie.avi", content);
     EXPECT_EQ(SplitInto("movie.avi", 100000), SplitOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "movie.crc"),
-              "filename=movie.avi\r\nsize=250000\r\ncrc32=" + Crc32Text(CrcOf(content)) + "\r\n");
+              "filename=movie.avi\r\nsize=250000\r\ncrc32=" + DigestHex(Crc32Digest(CrcOf(content))) + "\r\n");
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 100000));  // the parts as ever
     EXPECT_EQ(JoinFrom("movie.001", "movie.bin").outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "movie.bin"), content);
@@ -93,8 +92,8 @@ TEST_F(ManifestJoinTest, ACorruptedByteIsCaughtAtTheEndAndTheFileIsKept) {
     EXPECT_EQ(ReadFile(folder / "joined.avi").size(), content.size());
     ASSERT_EQ(scripted.notes.notes.size(), 1u);
     const std::string corrupted = content.substr(0, 100000) + part + content.substr(200000);
-    EXPECT_EQ(scripted.notes.notes[0], "Ожидалось: размер 300000, CRC-32 " + Crc32Text(CrcOf(content)) +
-                                           "; получено: размер 300000, CRC-32 " + Crc32Text(CrcOf(corrupted)));
+    EXPECT_EQ(scripted.notes.notes[0], "Ожидалось: размер 300000, CRC-32 " + DigestHex(Crc32Digest(CrcOf(content))) +
+                                           "; получено: размер 300000, CRC-32 " + DigestHex(Crc32Digest(CrcOf(corrupted))));
 }
 
 TEST_F(ManifestJoinTest, AnEarlierManifestIsReplacedBeforeThePartsSoAFailedSplitLeavesAnUnfinishedOne) {
@@ -107,7 +106,9 @@ TEST_F(ManifestJoinTest, AnEarlierManifestIsReplacedBeforeThePartsSoAFailedSplit
         EXPECT_THROW(SplitInto("movie.avi", 100000), EWriteError);
     }
     EXPECT_EQ(ReadFile(folder / "movie.crc"), "filename=movie.avi\r\nsize=300000\r\n");
-    EXPECT_EQ(JoinFrom("movie.001", "movie.bin").part, "movie.003");
+    const JoinResult refused = JoinFrom("movie.001", "movie.bin");
+    EXPECT_EQ(refused.outcome, JoinOutcome::SplitUnfinished);
+    EXPECT_EQ(JoinReport(refused, "").text, "Разрезка файла movie.avi не была завершена: набор частей неполный!");
     // Left out on request, an earlier one still goes.
     WriteFile(folder / "movie.crc", "stale");
     EXPECT_EQ(SplitInto("movie.avi", 100000, Manifest::LeaveOut), SplitOutcome::Done);
@@ -141,7 +142,7 @@ TEST_F(ManifestJoinTest, WithoutAnExtensionTheJoinTakesTheRecordedNameOnlyWhenIt
         SCOPED_TRACE(c.recorded);
         std::filesystem::remove(folder / "disk.iso");
         WriteFile(folder / "disk.crc",
-                  ManifestText({c.recorded, 9, CrcOf("iso image")}));
+                  ManifestText({c.recorded, 9, Crc32Digest(CrcOf("iso image"))}));
         JoinFrontEnd frontEnd = scripted.FrontEnd();
         const Report report = RunJoinCommand({folder / "disk.001", std::nullopt, ""}, frontEnd);
         EXPECT_EQ(report.kind, ReportKind::Done) << report.text;
@@ -156,18 +157,18 @@ TEST_F(ManifestJoinTest, SeveralDisksCheckAtTheEndWithTheManifestFromTheLastDisk
     WriteFile(folder / "E/movie.001", "one,");
     WriteFile(folder / "E/movie.002", "two,");
     WriteFile(folder / "F/movie.003", "three");
-    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content)}));
+    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf(content))}));
     scripted.options.separateFolder = true;
     scripted.options.severalDisks = true;
     scripted.options.partTotals = {3};
     scripted.prompt.answers = {folder / "E/", folder / "F"};
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(testing::JoinSet(folder / "E/movie.001", folder / "E/movie.avi", frontEnd, folder / "out/").outcome, JoinOutcome::Done);
 
-    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content) ^ 1}));
+    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf(content) ^ 1)}));
     scripted.prompt.answers = {folder / "E/", folder / "F"};
     scripted.replaceJoined.answers = {true};
-    EXPECT_EQ(Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd).outcome,
+    EXPECT_EQ(testing::JoinSet(folder / "E/movie.001", folder / "E/movie.avi", frontEnd, folder / "out/").outcome,
               JoinOutcome::ChecksumMismatch);
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
 }
@@ -176,14 +177,13 @@ TEST_F(ManifestJoinTest, SeveralDisksWithTooSmallAPartTotalSayTheFileIsShort) {
     for (const char* disk : {"E", "out"}) std::filesystem::create_directory(folder / disk);
     WriteFile(folder / "E/movie.001", "one,");
     WriteFile(folder / "E/movie.002", "two,");
-    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf("one,two,three")}));
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf("one,two,three"))}));
     scripted.options.separateFolder = true;
     scripted.options.severalDisks = true;
     scripted.options.partTotals = {2};
     scripted.prompt.answers = {folder / "E/"};
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    const JoinResult joined = Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd,
-                                   ReadManifestBeside(folder / "E/movie.001", scripted.notes));
+    const JoinResult joined = testing::JoinSet(folder / "E/movie.001", folder / "E/movie.avi", frontEnd, folder / "out/");
     EXPECT_EQ(joined.outcome, JoinOutcome::JoinedFileShort);
     EXPECT_EQ(JoinReport(joined, "").text,
               "Собранный файл короче, чем указано в файле контрольной суммы: соединены не все части!");
@@ -197,23 +197,22 @@ TEST_F(ManifestJoinTest, SeveralDisksTakeTheFirstDisksManifestAndCheckOnlyAtTheE
     WriteFile(folder / "E/movie.002", "two,");
     WriteFile(folder / "F/movie.003", "three");
     // Beside the first part lies only a part of the set; the last disk's manifest is wrong.
-    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content)}));
-    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content) ^ 1}));
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf(content))}));
+    WriteFile(folder / "F/movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf(content) ^ 1)}));
     scripted.options.separateFolder = true;
     scripted.options.severalDisks = true;
     scripted.options.partTotals = {3};
     const auto joinFromTwoDisks = [&] {
         scripted.prompt.answers = {folder / "E/", folder / "F"};
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(folder / "E/movie.001", folder / "E/movie.avi", folder / "out/", frontEnd,
-                    ReadManifestBeside(folder / "E/movie.001", scripted.notes));
+        return testing::JoinSet(folder / "E/movie.001", folder / "E/movie.avi", frontEnd, folder / "out/");
     };
     const JoinResult joined = joinFromTwoDisks();
     EXPECT_EQ(joined.outcome, JoinOutcome::Done) << joined.part;
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);
     EXPECT_TRUE(scripted.notes.notes.empty());
 
-    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, CrcOf(content) ^ 2}));
+    WriteFile(folder / "E/movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf(content) ^ 2)}));
     scripted.replaceJoined.answers = {true};
     EXPECT_EQ(joinFromTwoDisks().outcome, JoinOutcome::ChecksumMismatch);
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), content);

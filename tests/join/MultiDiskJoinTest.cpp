@@ -35,7 +35,7 @@ protected:
     JoinOutcome JoinMovie(std::vector<int> partTotals) {
         scripted.options.partTotals = std::move(partTotals);
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        return Join(E() + "movie.001", E() + "movie.avi", disk / "out/", frontEnd).outcome;
+        return testing::JoinSet(E() + "movie.001", E() + "movie.avi", frontEnd, disk / "out/").outcome;
     }
 
     std::string E() const { return disk / "E/"; }
@@ -80,7 +80,7 @@ TEST_F(MultiDiskJoinTest, TheNamesAskedForFollowThePickedNumber) {
     scripted.prompt.answers = {E(), E()};
     scripted.options.partTotals = {3};
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_EQ(Join(E() + "movie.000", E() + "movie.avi", disk / "out/", frontEnd).outcome, JoinOutcome::Done);
+    EXPECT_EQ(testing::JoinSet(E() + "movie.000", E() + "movie.avi", frontEnd, disk / "out/").outcome, JoinOutcome::Done);
     EXPECT_EQ(Joined(), "zero,one,two,");
     ASSERT_EQ(scripted.prompt.questions.size(), 2u);
     EXPECT_EQ(scripted.prompt.questions[0].expectedName, "movie.001");
@@ -125,7 +125,7 @@ TEST_F(MultiDiskJoinTest, AnErrorWhilePreparingAQuestionEndsTheJoinAndReleasesTh
     scripted.options.partTotals = {2};
     scripted.options.prompt = &failing;
     JoinFrontEnd frontEnd = scripted.FrontEnd();
-    EXPECT_THROW(Join(E() + "movie.001", E() + "movie.avi", disk / "out/", frontEnd), EInOutError);
+    EXPECT_THROW(testing::JoinSet(E() + "movie.001", E() + "movie.avi", frontEnd, disk / "out/"), EInOutError);
     EXPECT_EQ(Joined(), "one,");
     EXPECT_NO_THROW(TFileStream::Create(disk / "out/movie.avi"));
 }

@@ -93,11 +93,11 @@ TEST_P(UnsafeFilesTest, IsRefusedWithItsErrorAndLeavesTheInputsAlone) {
             testing::ScriptedConfirmation replace;
             NoNotes notes;
             SplitFrontEnd frontEnd{progress, messages, replace, notes};
-            EXPECT_EQ(Split(folder / "m.avi", 1024, frontEnd), SplitOutcome::Done);
+            EXPECT_EQ(Split(folder / "m.avi", PartBytes{1024}, frontEnd), SplitOutcome::Done);
         } else {
             testing::ScriptedJoinFrontEnd scripted;
             JoinFrontEnd frontEnd = scripted.FrontEnd();
-            joinOutcome = Join(folder / "m.001", folder / "m.avi", "", frontEnd).outcome;
+            joinOutcome = testing::JoinSet(folder / "m.001", folder / "m.avi", frontEnd).outcome;
         }
     } catch (const Exception& failure) {
         error = failure.what();

@@ -14,8 +14,8 @@
 
 #include "checksum/Crc32.h"
 #include "join/JoinOutcome.h"
-#include "parts/Manifest.h"
-#include "parts/PartNames.h"
+#include "set/Manifest.h"
+#include "set/PartNames.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TempFolder.h"
 
@@ -57,7 +57,7 @@ TEST_P(VerifySetTest, TellsASoundSetOrItsFirstProblemAndWritesNothing) {
         if (row.parts[k]) WriteFile(PartName(folder / "movie.avi", static_cast<std::int64_t>(k) + 1), *row.parts[k]);
     }
     if (row.recordedName) {
-        WriteFile(folder / "movie.crc", ManifestText({*row.recordedName, 13, CrcOf(kWhole)}));
+        WriteFile(folder / "movie.crc", ManifestText({*row.recordedName, 13, Crc32Digest(CrcOf(kWhole))}));
     }
     const std::set<std::string> before = FilesIn(folder);
     testing::RecordingProgress progress;
@@ -67,7 +67,7 @@ TEST_P(VerifySetTest, TellsASoundSetOrItsFirstProblemAndWritesNothing) {
     const Report report = VerifyPartSet(folder / "movie.001", progress, messages, notes);
 
     EXPECT_EQ(report.kind, row.kind);
-    EXPECT_EQ(report.text, row.kind == ReportKind::Done ? row.text + Crc32Text(CrcOf(kWhole)) : row.text);
+    EXPECT_EQ(report.text, row.kind == ReportKind::Done ? row.text + DigestHex(Crc32Digest(CrcOf(kWhole))) : row.text);
     EXPECT_EQ(notes.notes.size(), row.notes);
     EXPECT_EQ(FilesIn(folder), before);
 }
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerifyRow{"MissingLastPart", {"one,", "two,"}, "movie.avi", ReportKind::Warning,
                   "Не найдена часть файла: movie.003!", 0},
         VerifyRow{"PartThatDoesNotFit", {"one,", "two,,", "three"}, "movie.avi", ReportKind::Warning,
-                  "Часть файла movie.003 не подходит к остальным частям!", 0},
+                  "Часть файла movie.002 не подходит к остальным частям!", 0},
         VerifyRow{"LastPartShort", {"one,", "two,", "th"}, "movie.avi", ReportKind::Warning,
                   "Часть файла movie.003 неполная!", 0},
         VerifyRow{"ChecksumMismatch", {"one,", "twX,", "three"}, "movie.avi", ReportKind::Warning,
@@ -101,7 +101,7 @@ TEST(VerifySet, TheProgressRunsOnceOverTheWholeSet) {
     WriteFile(folder / "movie.001", whole.substr(0, 100));
     WriteFile(folder / "movie.002", whole.substr(100, 100));
     WriteFile(folder / "movie.003", whole.substr(200));
-    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 250, CrcOf(whole)}));
+    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 250, Crc32Digest(CrcOf(whole))}));
     testing::RecordingProgress progress;
     testing::CountingMessages messages;
     testing::RecordingNotes notes;
@@ -121,7 +121,7 @@ TEST(VerifySet, TheMismatchNoteTellsTheSizeFound) {
     WriteFile(folder / "movie.001", "one,");
     WriteFile(folder / "movie.002", "two,");
     WriteFile(folder / "movie.003", "three");
-    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 13, CrcOf(kWhole)}));
+    WriteFile(folder / "movie.crc", ManifestText({"movie.avi", 13, Crc32Digest(CrcOf(kWhole))}));
     struct ShrinkingLastPart : MessageProcessor {
         std::string part;
         void ProcessMessages() override { std::filesystem::resize_file(part, 2); }
@@ -132,8 +132,8 @@ TEST(VerifySet, TheMismatchNoteTellsTheSizeFound) {
 
     EXPECT_EQ(VerifyPartSet(folder / "movie.001", progress, messages, notes).text, kPartsChecksumMismatchText);
     ASSERT_EQ(notes.notes.size(), 1u);
-    EXPECT_EQ(notes.notes[0], "Ожидалось: размер 13, CRC-32 " + Crc32Text(CrcOf(kWhole)) +
-                                  "; получено: размер 10, CRC-32 " + Crc32Text(CrcOf("one,two,th")));
+    EXPECT_EQ(notes.notes[0], "Ожидалось: размер 13, CRC-32 " + DigestHex(Crc32Digest(CrcOf(kWhole))) +
+                                  "; получено: размер 10, CRC-32 " + DigestHex(Crc32Digest(CrcOf("one,two,th"))));
 }
 
 }  // namespace

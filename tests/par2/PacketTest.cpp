@@ -56,7 +56,7 @@ std::vector<std::uint8_t> VolumeBytes(const CriticalPackets& packets, std::uint3
     return sink.bytes;
 }
 
-SetReading ReadAll(const std::vector<std::vector<std::uint8_t>>& files, std::optional<Digest> expected = std::nullopt) {
+SetReading ReadAll(const std::vector<std::vector<std::uint8_t>>& files, std::optional<Md5Digest> expected = std::nullopt) {
     SetReader reader(expected);
     for (std::size_t i = 0; i < files.size(); ++i) {
         MemoryReader file(files[i]);
@@ -148,17 +148,17 @@ std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>
 
 // One file's set with the main body as given and file packets that fit it.
 std::vector<std::uint8_t> HandMadeSet(std::uint64_t sliceSize, std::uint32_t declaredFiles, const InputFile& file,
-                                      std::vector<Digest> ids) {
+                                      std::vector<Md5Digest> ids) {
     std::vector<std::uint8_t> main = MainBody(sliceSize, ids);
     PutLe(main.data() + 8, declaredFiles, 4);
-    const Digest id = SetIdOf(main);
+    const Md5Digest id = SetIdOf(main);
     return Concat({MakePacket(id, kMainType, main), MakePacket(id, kFileDescType, FileDescBody(file)),
                    MakePacket(id, kIfscType, IfscBody(file))});
 }
 
 void Rehash(std::vector<std::uint8_t>& bytes, std::size_t packet) {
     const std::uint64_t length = GetLe(bytes.data() + packet + kLengthAt, 8);
-    const Digest hash = Md5Of(std::span(bytes).subspan(packet + kSetIdAt, length - kSetIdAt));
+    const Md5Digest hash = Md5Of(std::span(bytes).subspan(packet + kSetIdAt, length - kSetIdAt));
     std::copy(hash.begin(), hash.end(), bytes.begin() + static_cast<std::ptrdiff_t>(packet + kHashAt));
 }
 
@@ -261,7 +261,7 @@ TEST(SetReader, RefusesDamagedAndHostilePackets) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const bool foreignFirst = std::string(row.name) == "another set's packets first";
-        const SetReading reading = ReadAll(row.files(), foreignFirst ? std::optional<Digest>(set.id) : std::nullopt);
+        const SetReading reading = ReadAll(row.files(), foreignFirst ? std::optional<Md5Digest>(set.id) : std::nullopt);
         EXPECT_EQ(reading.status, row.status) << reading.problem;
         if (reading.status == Status::Complete) {
             EXPECT_EQ(reading.set, set);

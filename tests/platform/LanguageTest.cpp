@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "base/Translation.h"
 #include "platform/Language.h"
+#include "tests/support/FaultySystemCalls.h"
 #include "tests/support/LocaleRows.h"
 #include "tests/support/ScopedLanguage.h"
+#include "tests/support/ScopedLocaleVariables.h"
 
 namespace skarvel {
 namespace {
@@ -59,10 +64,96 @@ TEST_P(LanguageOfTest, FollowsTheVariablesInGettextsOrder) {
 INSTANTIATE_TEST_SUITE_P(Rows, LanguageOfTest, ::testing::ValuesIn(kLanguageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A folder that holds one more catalog, xx (tests/platform/fixtures/xx.po), and no other:
+// the language code finds it as it finds en, with no change to the code.
+struct ThirdCatalogCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    std::string expected;  // the catalog's code; empty for the texts as written
+};
+
+const ThirdCatalogCase kThirdCatalogCases[] = {
+    {"ItsLanguage", {{"LANG", "xx_YY.UTF-8"}}, "xx"},
+    {"ItsLanguageWithAModifier", {{"LANG", "xx@latin"}}, "xx"},
+    {"TheTerritorysCatalogFirst", {{"LANGUAGE", "xx_YY:xx"}}, "xx"},
+    {"TheListBeforeTheLocale", {{"LANGUAGE", "fr:de_DE"}, {"LC_ALL", "xx_YY.UTF-8"}}, "en"},
+    {"TheListsFirstWithACatalog", {{"LANGUAGE", "fr:xx:ru"}}, "xx"},
+    {"RussianBeforeIt", {{"LANGUAGE", "fr:ru:xx"}}, ""},
+    {"NoFolderOfAnotherName", {{"LANGUAGE", "xx/:../catalogs/xx"}}, "en"},
+};
+
+void PrintTo(const ThirdCatalogCase& row, std::ostream* out) { *out << row.name; }
+
+class ThirdCatalogTest : public ::testing::TestWithParam<ThirdCatalogCase> {};
+
+TEST_P(ThirdCatalogTest, IsFoundByItsLanguageCode) {
+    const ThirdCatalogCase& row = GetParam();
+    const auto variable = [&](const char* name) -> const char* {
+        const auto found = row.variables.find(name);
+        return found == row.variables.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(LanguageOf(variable, SKARVEL_TEST_CATALOGS).catalog, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ThirdCatalogTest, ::testing::ValuesIn(kThirdCatalogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The build tree's catalog, as the installed one is found beside the installed program.
 TEST(LanguageTest, FindsTheCatalogBesideTheProgram) {
     ASSERT_TRUE(CatalogFolder().has_value());
     EXPECT_TRUE(CatalogFolder()->ends_with("/locale"));
+}
+
+// The texts of the third catalog are shown, and the English ones are not taken for them.
+TEST(LanguageTest, ShowsTheThirdCatalogsTexts) {
+    const std::string messagesLocale = ::setlocale(LC_MESSAGES, nullptr);
+    {
+        const testing::ScopedLocaleVariables variables("xx_YY.UTF-8");
+        const Language language = LanguageOf([](const char* name) { return std::getenv(name); }, SKARVEL_TEST_CATALOGS);
+        UseLanguage(language, SKARVEL_TEST_CATALOGS);
+        EXPECT_STREQ(_("Соеденить"), "xx-Join");
+        EXPECT_EQ(Formatted(_("Файл %s уже существует. Заменить?"), {"movie.avi"}), "xx-Replace movie.avi?");
+        // A text the catalog lacks stays as written.
+        EXPECT_STREQ(_("Выход"), "Выход");
+        UseLanguage(Language::Russian);
+    }
+    ::setlocale(LC_MESSAGES, messagesLocale.c_str());
+}
+
+// The user's own languages stay first in LANGUAGE, so that the system's texts (glibc's
+// reasons, Qt's dialogs) keep speaking them; the catalog's language only comes after them.
+TEST(LanguageTest, KeepsTheUsersLanguagesBeforeTheCatalogs) {
+    struct Case {
+        const char* language;  // LANGUAGE as the session sets it, nullptr for none
+        const char* lang;
+        const char* expected;
+    };
+    const std::string messagesLocale = ::setlocale(LC_MESSAGES, nullptr);
+    for (const Case& row : {Case{nullptr, "de_DE.UTF-8", "de_DE.UTF-8:en"}, Case{"fr_FR:de", "C.UTF-8", "fr_FR:de:en"},
+                            Case{"en_GB", "ru_RU.UTF-8", "en_GB:en"}}) {
+        SCOPED_TRACE(row.lang);
+        const testing::ScopedLocaleVariables variables(row.lang);
+        if (row.language != nullptr) ::setenv("LANGUAGE", row.language, 1);
+        UseLanguage(LanguageOfEnvironment());
+        EXPECT_TRUE(TranslationOn());
+        const char* languages = std::getenv("LANGUAGE");
+        EXPECT_STREQ(languages != nullptr ? languages : "(unset)", row.expected);
+        UseLanguage(Language::Russian);
+    }
+    ::setlocale(LC_MESSAGES, messagesLocale.c_str());
+}
+
+// The catalog is looked up through the system call seam: one that cannot be looked up is no
+// catalog, and an English user reads the texts as written rather than nothing.
+TEST(LanguageTest, ACatalogThatCannotBeLookedUpLeavesTheTextsAsWritten) {
+    const std::optional<std::string> folder = CatalogFolder();
+    ASSERT_TRUE(folder.has_value());
+    testing::FaultySystemCalls calls;
+    calls.lookupErrors[*folder + "/en/LC_MESSAGES/skarvel.mo"] = EACCES;
+    const ScopedSystemCalls inForce(calls);
+    EXPECT_FALSE(CatalogFolder().has_value());
+    const testing::ScopedLanguage english("en_US.UTF-8");
+    EXPECT_STREQ(_("Соеденить"), "Соеденить");
 }
 
 class ShownTextTest : public ::testing::TestWithParam<testing::LocaleRow> {};

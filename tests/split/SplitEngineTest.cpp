@@ -12,8 +12,8 @@
 #include <memory>
 #include <mutex>
 
-#include "parts/Manifest.h"
-#include "parts/PartNames.h"
+#include "set/Manifest.h"
+#include "set/PartNames.h"
 #include "base/Errors.h"
 #include "checksum/FileCrc32.h"
 #include "platform/FileStream.h"
@@ -37,7 +37,7 @@ protected:
     // Splits folder/movie.avi holding `content` and returns the outcome.
     SplitOutcome SplitMovie(const std::string& content, std::int64_t partSize) {
         WriteFile(folder / "movie.avi", content);
-        return Split(folder / "movie.avi", partSize, frontEnd);
+        return Split(folder / "movie.avi", PartBytes{partSize}, frontEnd);
     }
 
     // The names and contents of movie.001, movie.002, ... as long as they exist.
@@ -86,7 +86,7 @@ TEST_F(SplitEngineTest, TheBarMovesInsideAPartAndStandsOnTheValueOfEachPartsEnd)
     testing::WriteSparseFile(folder / "movie.avi", 10 << 20);
     testing::RecordingMoves moves;
     SplitFrontEnd recorded{moves, messages, replaceParts, notes};
-    ASSERT_EQ(Split(folder / "movie.avi", 4 << 20, recorded), SplitOutcome::Done);
+    ASSERT_EQ(Split(folder / "movie.avi", PartBytes{4 << 20}, recorded), SplitOutcome::Done);
     EXPECT_EQ(testing::CheckedPositions(moves.moves, 40), (std::vector<double>{0, 40, 80, 100}));
 }
 
@@ -124,7 +124,7 @@ TEST_F(SplitEngineTest, AWildcardInTheSourceNameAsksOnlyAboutItsOwnParts) {
         WriteFile(here / row.source, "abc");
         replaceParts.questions.clear();
         replaceParts.answers = {false};
-        EXPECT_EQ(Split(here / row.source, 2, frontEnd), SplitOutcome::Done);
+        EXPECT_EQ(Split(here / row.source, PartBytes{2}, frontEnd), SplitOutcome::Done);
         EXPECT_TRUE(replaceParts.questions.empty());
         EXPECT_EQ(ReadFile(here / row.otherSetsPart), "another set");
         EXPECT_EQ(ReadFile(here / (std::string(row.source, std::strlen(row.source) - 3) + "001")), "ab");
@@ -158,7 +158,7 @@ TEST_F(SplitEngineTest, ASplitThatFailsLeavesTheEarlierSetsLastPartsBe) {
     testing::FaultySystemCalls calls;
     calls.failCreateNumber = 1;
     ScopedSystemCalls scope(calls);
-    EXPECT_THROW(Split(folder / "movie.avi", 2000, frontEnd), EFCreateError);
+    EXPECT_THROW(Split(folder / "movie.avi", PartBytes{2000}, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(2048));
 }
 
@@ -166,7 +166,7 @@ TEST_F(SplitEngineTest, TheSourceIsNeverALeftover) {
     WriteFile(folder / "rec.001", "old");
     WriteFile(folder / "rec.002", "old");
     WriteFile(folder / "rec.003", "source");
-    EXPECT_EQ(Split(folder / "rec.003", 10, frontEnd), SplitOutcome::Done);
+    EXPECT_EQ(Split(folder / "rec.003", PartBytes{10}, frontEnd), SplitOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "rec.001"), "source");
     EXPECT_FALSE(Exists(folder / "rec.002"));
     EXPECT_EQ(ReadFile(folder / "rec.003"), "source");
@@ -223,7 +223,7 @@ TEST_F(SplitEngineTest, ASourceNamedLikeItsFirstPartIsLeftUnchanged) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "name.001", content);
     try {
-        Split(folder / "name.001", 1024, frontEnd);
+        Split(folder / "name.001", PartBytes{1024}, frontEnd);
         FAIL() << "no error";
     } catch (const EFCreateError& error) {
         EXPECT_EQ(error.Message(), "Cannot create file \"" + (folder / "name.001") + "\". Файл уже используется");
@@ -235,13 +235,13 @@ TEST_F(SplitEngineTest, ALaterPartLinkedToTheSourceIsNeverTruncated) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "movie.avi", content);
     std::filesystem::create_symlink(folder / "movie.avi", folder / "movie.003");
-    EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
+    EXPECT_THROW(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(1024, 1024));
 }
 
 TEST_F(SplitEngineTest, AMissingSourceIsAnOpenErrorAfterTheBarWentToZero) {
-    EXPECT_THROW(Split(folder / "none.avi", 1024, frontEnd), EFOpenError);
+    EXPECT_THROW(Split(folder / "none.avi", PartBytes{1024}, frontEnd), EFOpenError);
     EXPECT_EQ(progress.positions, (std::vector<int>{0}));
     EXPECT_FALSE(Exists(folder / "none.001"));
 }
@@ -282,7 +282,7 @@ TEST_F(SplitEngineTest, ABlockDeviceIsSplitByItsRealSize) {
     if (loop.Device().empty()) GTEST_SKIP() << "no loop device could be set up here (it needs root and loop support)";
     // Through a link in the folder, so that the parts are written there and not in /dev.
     std::filesystem::create_symlink(loop.Device(), folder / "partition");
-    EXPECT_EQ(Split(folder / "partition", 1024 * 1024, frontEnd), SplitOutcome::Done);
+    EXPECT_EQ(Split(folder / "partition", PartBytes{1024 * 1024}, frontEnd), SplitOutcome::Done);
     std::string joined;
     for (const char* part : {"partition.001", "partition.002", "partition.003", "partition.004"}) {
         joined += ReadFile(folder / part);
@@ -307,10 +307,10 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     WriteFile(folder / "movie.avi", content);
     testing::FaultySystemCalls calls;
     // The unfinished manifest, the first part, and 30000 bytes of the second.
-    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, 0, false})) + 100000 + 30000;
+    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, std::nullopt})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
     try {
-        Split(folder / "movie.avi", 100000, frontEnd);
+        Split(folder / "movie.avi", PartBytes{100000}, frontEnd);
         FAIL() << "no error";
     } catch (const EWriteError& error) {
         EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". No space left on device");
@@ -327,7 +327,7 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     testing::FaultySystemCalls calls;
     calls.failCreateNumber = 3;  // after the first part and the manifest
     ScopedSystemCalls scope(calls);
-    EXPECT_THROW(Split(folder / "movie.avi", 1024, frontEnd), EFCreateError);
+    EXPECT_THROW(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 1024));
     EXPECT_FALSE(Exists(folder / "movie.002"));
     // The source was released: it can be created anew.
@@ -342,7 +342,7 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
     calls.failCloseOfCreateNumber = 3;  // the second part: the first part and the manifest come first
     ScopedSystemCalls scope(calls);
     try {
-        Split(folder / "movie.avi", 1024, frontEnd);
+        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
         FAIL() << "no error";
     } catch (const EWriteError& error) {
         EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
@@ -390,7 +390,7 @@ TEST_F(SplitEngineTest, TheChecksumIsReadWhileThePartsAreCopied) {
     ChecksumReadsWatched calls(folder / "movie.003");
     {
         ScopedSystemCalls scope(calls);
-        EXPECT_EQ(Split(folder / "movie.avi", partSize, frontEnd), SplitOutcome::Done);
+        EXPECT_EQ(Split(folder / "movie.avi", PartBytes{partSize}, frontEnd), SplitOutcome::Done);
     }
     EXPECT_TRUE(calls.readBeforeLastPart);
     EXPECT_TRUE(ReadFile(folder / "movie.crc").find("size=" + std::to_string(2 * partSize + 5)) != std::string::npos);

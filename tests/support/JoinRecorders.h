@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "join/JoinCommand.h"
+#include "join/JoinEngine.h"
 #include "join/JoinFrontEnd.h"
-#include "parts/SizeTexts.h"
+#include "set/PartSet.h"
+#include "text/SizeTexts.h"
 #include "platform/FileSizeQuery.h"
 #include "tests/support/Recorders.h"
 
 namespace skarvel::testing {
 
-struct ScriptedOptions : JoinOptions {
+struct ScriptedOptions : JoinOptions, SeveralDisks {
     bool separateFolder = false;
     bool severalDisks = false;
     NextDiskPrompt* prompt = nullptr;  // the one the several-disks option gives
@@ -24,7 +27,10 @@ struct ScriptedOptions : JoinOptions {
     mutable int partTotalReadings = 0;
 
     bool SeparateFolder() const override { return separateFolder; }
-    NextDiskPrompt* SeveralDisksPrompt() const override { return severalDisks ? prompt : nullptr; }
+    SeveralDisks* SeveralDisksOption() const override {
+        return severalDisks ? const_cast<ScriptedOptions*>(this) : nullptr;
+    }
+    NextDiskPrompt& Prompt() override { return *prompt; }
     int PartTotal() const override {
         const std::size_t at = std::min<std::size_t>(partTotalReadings++, partTotals.size() - 1);
         return partTotals[at];
@@ -89,5 +95,13 @@ struct ScriptedJoinFrontEnd {
         return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes, joinUnchecked, &startFromPartBelow};
     }
 };
+
+// The engine as the join command hands it its set: gathered from the first part, the joined
+// file where the options put it.
+inline JoinResult JoinSet(const std::string& firstPart, const std::string& joinedPath, JoinFrontEnd& frontEnd,
+                          const std::string& targetFolder = "") {
+    const std::string joined = WhereJoined(joinedPath, frontEnd.options.SeparateFolder(), targetFolder);
+    return Join(PartSet::Gather(firstPart), joined, frontEnd);
+}
 
 }  // namespace skarvel::testing

@@ -52,7 +52,7 @@ TEST_F(JoinButtonTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     int maximum = 0;
     QString caption;
     QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int position) {
-        if (position == 2) {
+        if (position == 2 && caption.isEmpty()) {
             maximum = Controls(form).ProgressBar1->Max();
             caption = form.windowTitle();
         }
@@ -65,13 +65,13 @@ TEST_F(JoinButtonTest, JoinsFromOneFolderOverAnOldJoinedFile) {
 
     EXPECT_EQ(responder.QuestionTexts(), QStringList{"Файл movie.avi уже существует. Заменить?"});
     EXPECT_EQ(responder.questions[0].owner, &form);
-    EXPECT_EQ(maximum, 3);  // movie.001, movie.002 and movie.avi are listed
+    EXPECT_EQ(maximum, 2);  // the set's parts, movie.001 and movie.002
     EXPECT_EQ(caption, "Skarvel - сборка файла");
     EXPECT_EQ(ReadFile(folder / "D/movie.avi"), "0123456789abcdefghij");
     EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
     EXPECT_EQ(responder.boxes[0].owner, &form);
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Information);
-    EXPECT_EQ(shownAtBox, 3);  // the bar at its maximum behind the box
+    EXPECT_EQ(shownAtBox, 2);  // the bar at its maximum behind the box
     EXPECT_EQ(Controls(form).ProgressBar1->Position(), 0);
     EXPECT_TRUE(WindowRestored(form));
 }
@@ -162,16 +162,18 @@ TEST_F(JoinButtonTest, AfterAJoinIntoAFolderOfItsOwnTheIndicatorFollowsTheFileBe
     EXPECT_EQ(ReadFile(folder / "D/a.avi").size(), 2049u);
 }
 
-TEST_F(JoinButtonTest, AHiddenFirstPartAloneStopsWithTheRangeErrorOverARestoredWindow) {
+// The bar is scaled to the set's parts, not to what a listing of the folder shows: a hidden
+// part counts as any other.
+TEST_F(JoinButtonTest, AHiddenFirstPartAloneJoinsWithTheBarScaledToIt) {
     WriteFile(folder / "D/.movie.001", "x");
     TForm1& form = StartWith(folder / "D/.movie.001");
-    bool restoredAtBox = false;
-    responder.whileBoxShown = [&](const gui::ShownMessageBox&) { restoredAtBox = WindowRestored(form); };
+    int maximum = 0;
+    responder.whileBoxShown = [&](const gui::ShownMessageBox&) { maximum = Controls(form).ProgressBar1->Max(); };
     Controls(form).Button2->click();
-    EXPECT_EQ(responder.Texts(), QStringList{"TProgressBar property out of range."});
-    EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Stop);
-    EXPECT_TRUE(restoredAtBox);
-    EXPECT_FALSE(Exists(folder / "D/.movie.avi"));
+    EXPECT_EQ(responder.Texts(), QStringList{"Операция по соединению файлов выполнена!"});
+    EXPECT_EQ(maximum, 1);
+    EXPECT_EQ(ReadFile(folder / "D/.movie.avi"), "x");
+    EXPECT_TRUE(WindowRestored(form));
 }
 
 TEST_F(JoinButtonTest, AnExtensionThatNamesAPartIsRefusedAndNoPartIsTouched) {
@@ -275,10 +277,12 @@ TEST_F(JoinButtonTest, NoToReplacingTheJoinedFileWritesNothingAndSaysNothing) {
     EXPECT_TRUE(WindowRestored(form));
 }
 
-TEST_F(JoinButtonTest, AFolderThatCannotBeEnteredIsTheInputOutputError) {
+TEST_F(JoinButtonTest, AFirstPartInAFolderThatIsGoneIsTheOpenError) {
     TForm1& form = StartWith(folder / "gone/movie.001");
     Controls(form).Button2->click();
-    EXPECT_EQ(responder.Texts(), QStringList{"File not found."});
+    EXPECT_EQ(responder.Texts(),
+              QStringList{QString::fromStdString("Cannot open file \"" + (folder / "gone/movie.001") +
+                                                 "\". No such file or directory.")});
     EXPECT_TRUE(WindowRestored(form));
 }
 

@@ -13,7 +13,7 @@
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
 #include "gui/WindowLook.h"
-#include "parts/Manifest.h"
+#include "set/Manifest.h"
 #include "split/PartSize.h"
 #include "split/SplitOutcome.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -150,7 +150,7 @@ TEST_F(SplitButtonTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
     Controls(form).ComboBox1->setEditText(QStringLiteral("640Кб."));
     testing::FaultySystemCalls calls;
     // The manifest without its CRC-32, the first part, and 1000 bytes of the second.
-    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 3 * 655360, 0, false})) + 655360 + 1000;
+    calls.diskSpace = std::ssize(ManifestText({"movie.avi", 3 * 655360, std::nullopt})) + 655360 + 1000;
     ScopedSystemCalls scope(calls);
     std::vector<WindowSeen> seen;
     responder.whileBoxShown = [&](const gui::ShownMessageBox&) { seen.push_back(Look(form)); };

@@ -46,18 +46,19 @@ protected:
         return question;
     }
 
-    // Shows the prompt and runs `action` inside its loop.
-    void ShowAndThen(std::function<void()> action) {
+    // Asks as the multi-disk join does and runs `action` inside the prompt's loop; gives how
+    // the showing ended.
+    PromptResult ShowAndThen(std::function<void()> action) {
         WhenModalRuns(std::move(action));
-        prompt.ShowModal();
+        const PromptResult result = prompt.Ask();
         EXPECT_FALSE(watchdog.Fired()) << "the prompt stayed open";
+        return result;
     }
 
     // A showing that ends with the part found, so that what a later showing leaves shows.
     void FindThePart() {
         WriteFile(disk / "movie.002", "x");
-        ShowAndThen([&] { controls.Button2->click(); });
-        ASSERT_EQ(prompt.Result(), PromptResult::PartFound);
+        ASSERT_EQ(ShowAndThen([&] { controls.Button2->click(); }), PromptResult::PartFound);
     }
 
     testing::ScopedCurrentDirectory restore{std::filesystem::current_path()};
@@ -89,28 +90,25 @@ TEST_F(Unit2Test, HasItsCaptionControlsAndTabOrder) {
 
 TEST_F(Unit2Test, ContinueClosesWithOneWhenThePartIsThere) {
     WriteFile(disk / "movie.002", "x");
-    ShowAndThen([&] {
+    EXPECT_EQ(ShowAndThen([&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &prompt);  // the main window waits
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
         controls.Button2->click();
-    });
-    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
+    }), PromptResult::PartFound);
     EXPECT_TRUE(responder.boxes.empty());
 }
 
 TEST_F(Unit2Test, AMissingPartWarnsAndKeepsThePromptOpenUntilItAppears) {
-    ShowAndThen([&] {
+    EXPECT_EQ(ShowAndThen([&] {
         controls.Button2->click();
         ASSERT_EQ(responder.boxes.size(), 1u);
         EXPECT_EQ(responder.boxes[0].text, "В указаном месте отсутствует необходимый файл!");
         EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Warning);
         EXPECT_EQ(responder.boxes[0].owner, &prompt);
         EXPECT_TRUE(prompt.isVisible());
-        EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
         WriteFile(disk / "movie.002", "x");  // the other disk is in the drive now
         controls.Button2->click();
-    });
-    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
+    }), PromptResult::PartFound);
     EXPECT_EQ(responder.boxes.size(), 1u);
 }
 
@@ -119,14 +117,13 @@ TEST_F(Unit2Test, AFolderTypedWithoutSlashWorksAndAHiddenPartDoesNotCount) {
     WriteFile(disk / "films/movie.002", "x");
     WriteFile(disk / ".movie.002", "x");
     prompt.Prepare(QuestionFor(".movie.002"));
-    ShowAndThen([&] {
+    EXPECT_EQ(ShowAndThen([&] {
         controls.Button2->click();  // only the hidden one is in the folder: not counted
         EXPECT_EQ(responder.boxes.size(), 1u);
         prompt.Prepare(QuestionFor("movie.002"));
         controls.Edit1->setText(QString::fromStdString(disk / "films"));
         controls.Button2->click();
-    });
-    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
+    }), PromptResult::PartFound);
     EXPECT_EQ(CurrentDirectory(), std::filesystem::canonical(disk / "films").string());
 }
 
@@ -135,44 +132,38 @@ TEST_F(Unit2Test, AnEmptyOrUnusableFolderFieldCountsInTheRoot) {
         SCOPED_TRACE(field);
         responder.boxes.clear();
         controls.Edit1->setText(QString::fromUtf8(field));
-        ShowAndThen([&] {
+        EXPECT_EQ(ShowAndThen([&] {
             controls.Button2->click();
             EXPECT_EQ(responder.boxes.size(), 1u);
             EXPECT_EQ(CurrentDirectory(), "/");
             controls.Button1->click();
-        });
-        EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
+        }), PromptResult::NoAnswer);
     }
 }
 
-TEST_F(Unit2Test, EscapeCancelsAndTheCloseBoxLeavesTheResult) {
+// Each question starts without an answer: what an earlier showing found never answers a
+// later one that was cancelled or closed.
+TEST_F(Unit2Test, EscapeAndTheCloseBoxEndTheQuestionWithoutTheEarlierAnswer) {
     FindThePart();
-    ShowAndThen([&] { QTest::keyClick(controls.Edit1, Qt::Key_Escape); });
-    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
-
-    ShowAndThen([&] { prompt.close(); });
-    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
+    EXPECT_EQ(ShowAndThen([&] { QTest::keyClick(controls.Edit1, Qt::Key_Escape); }), PromptResult::NoAnswer);
     FindThePart();
-    ShowAndThen([&] { prompt.close(); });
-    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
+    EXPECT_EQ(ShowAndThen([&] { prompt.close(); }), PromptResult::NoAnswer);
 }
 
 TEST_F(Unit2Test, EnterInTheFolderFieldActsAsContinue) {
     WriteFile(disk / "movie.002", "x");
-    ShowAndThen([&] {
+    EXPECT_EQ(ShowAndThen([&] {
         controls.Edit1->setFocus();
         QTest::keyClick(controls.Edit1, Qt::Key_Return);
-    });
-    EXPECT_EQ(prompt.Result(), PromptResult::PartFound);
+    }), PromptResult::PartFound);
 }
 
 TEST_F(Unit2Test, EnterPressesTheFocusedButton) {
     FindThePart();
-    ShowAndThen([&] {
+    EXPECT_EQ(ShowAndThen([&] {
         controls.Button1->setFocus();
         QTest::keyClick(controls.Button1, Qt::Key_Return);
-    });
-    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
+    }), PromptResult::NoAnswer);
 }
 
 TEST_F(Unit2Test, TheBrowserStartsInTheFieldsFolderWhenItIsThere) {
@@ -199,17 +190,16 @@ TEST_F(Unit2Test, OnceTheProgramIsAskedToEndAShowingEndsAtOnce) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         application.Guarded([&] {
-            ShowAndThen([&] {
+            EXPECT_EQ(ShowAndThen([&] {
                 application.Terminate();  // while the prompt waits
-            });
+            }), PromptResult::NoAnswer);
             EXPECT_FALSE(prompt.isVisible());
-            prompt.ShowModal();  // does not show at all now
+            EXPECT_EQ(prompt.Ask(), PromptResult::NoAnswer);  // does not show at all now
             ran = true;
         });
     });
     application.Run();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(prompt.Result(), PromptResult::NoAnswer);
 }
 
 TEST_F(Unit2Test, FirstShowingIsCentredOnTheMainWindowLaterOnesStayPut) {

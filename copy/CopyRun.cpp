@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "copy/CopyRun.h"
+
+#include "copy/StreamCopy.h"
+
+namespace skarvel {
+
+CopyRun::CopyRun(MessageProcessor& messages) : messages_(&messages), inFlight_(pace_) {}
+
+void CopyRun::Follow(CopyFollower& follower) { followers_.push_back(&follower); }
+
+void CopyRun::Copy(TFileStream& source, TFileStream& target, std::int64_t count) {
+    WriteBehind& behind = BehindOf(target);
+    std::int64_t position = source.Position();
+    CopyStream(source, target, count, [&] {
+        done_ += source.Position() - position;
+        position = source.Position();
+        const CopyStep step{done_, source, target};
+        for (CopyFollower* follower : followers_) follower->Copied(step);
+        behind.Written(target.Position());
+        messages_.AfterStep();
+    });
+}
+
+void CopyRun::Release(std::unique_ptr<TFileStream> target) {
+    const auto writing = writing_.find(target.get());
+    std::unique_ptr<WriteBehind> behind =
+        writing == writing_.end() ? std::make_unique<WriteBehind>(*target, messages_, pace_) : std::move(writing->second);
+    if (writing != writing_.end()) writing_.erase(writing);
+    inFlight_.Add(std::move(target), std::move(behind));
+}
+
+void CopyRun::Finish() {
+    inFlight_.WaitForAll();
+    for (auto& [target, behind] : writing_) behind->WaitForAll();
+    for (CopyFollower* follower : followers_) follower->Finish(done_, messages_);
+}
+
+WriteBehind& CopyRun::BehindOf(TFileStream& target) {
+    std::unique_ptr<WriteBehind>& behind = writing_[&target];
+    if (!behind) behind = std::make_unique<WriteBehind>(target, messages_, pace_);
+    return *behind;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One run of copies, the same for the split (one source, a target per part) and the join (a
+// source per part, one target): the bytes move from file to file, each target's data goes to
+// the device just behind the copy, the messages pass when due, and the followers are told of
+// every transfer. A follower is one line where the run is built:
+//
+//     CopyRun run(messages);
+//     run.Follow(checksum);
+//     run.Follow(flush);
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "copy/CopyFollower.h"
+#include "copy/DevicePace.h"
+#include "copy/WriteBehind.h"
+#include "frontend/MessageProcessor.h"
+#include "platform/FileStream.h"
+
+namespace skarvel {
+
+class CopyRun {
+public:
+    explicit CopyRun(MessageProcessor& messages);
+    CopyRun(const CopyRun&) = delete;
+    CopyRun& operator=(const CopyRun&) = delete;
+
+    // Told of every transfer from now on, and finished in the order followed. It must outlive
+    // the run's Finish.
+    void Follow(CopyFollower& follower);
+
+    // Copies `count` bytes from the source's position to the target's, both advancing. A
+    // source that ends early raises "Stream read error", a write that cannot complete "Stream
+    // write error", a stop asked for OperationStopped; what was written stays written.
+    void Copy(TFileStream& source, TFileStream& target, std::int64_t count);
+    // The target is complete: its write-back goes on while the next targets are written, and
+    // it is closed once its data is on the device.
+    void Release(std::unique_ptr<TFileStream> target);
+    // Waits until every target's data is written back, then finishes the followers.
+    void Finish();
+
+    std::int64_t Done() const { return done_; }
+    MessagesWhenDue& Messages() { return messages_; }
+
+private:
+    WriteBehind& BehindOf(TFileStream& target);
+
+    MessagesWhenDue messages_;
+    DevicePace pace_;
+    std::map<const TFileStream*, std::unique_ptr<WriteBehind>> writing_;
+    FilesInFlight inFlight_;
+    std::vector<CopyFollower*> followers_;
+    std::int64_t done_ = 0;
+};
+
+}  // namespace skarvel

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "set/Manifest.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "text/Utf8.h"
+#include "text/Windows1251.h"
+
+namespace skarvel {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view WithoutBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lowerCaseWord) {
+    if (text.size() != lowerCaseWord.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != lowerCaseWord[i]) return false;
+    }
+    return true;
+}
+
+bool AllDigits(std::string_view text, bool hex) {
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!digit && !(hex && hexLetter)) return false;
+    }
+    return !text.empty();
+}
+
+std::optional<std::int64_t> ParseSize(std::string_view text) {
+    if (!AllDigits(text, false)) return std::nullopt;
+    std::int64_t size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return size;
+}
+
+std::optional<std::uint32_t> ParseCrc(std::string_view text) {
+    if (text.size() > 8 || !AllDigits(text, true)) return std::nullopt;
+    std::uint32_t crc = 0;
+    std::from_chars(text.data(), text.data() + text.size(), crc, 16);
+    return crc;
+}
+
+enum class Key { FileName, FileNameUtf8, Size, Crc32, Count };
+
+std::optional<Key> KnownKey(std::string_view key) {
+    if (EqualsIgnoringAsciiCase(key, "filename")) return Key::FileName;
+    if (EqualsIgnoringAsciiCase(key, "filenameutf8")) return Key::FileNameUtf8;
+    if (EqualsIgnoringAsciiCase(key, "size")) return Key::Size;
+    if (EqualsIgnoringAsciiCase(key, "crc32")) return Key::Crc32;
+    return std::nullopt;
+}
+
+// The raw value of each known key, as found.
+class ManifestLines {
+public:
+    // False when a known key comes a second time.
+    bool Take(std::string_view line) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) return true;
+        const std::optional<Key> key = KnownKey(WithoutBlanks(line.substr(0, equals)));
+        if (!key) return true;
+        std::optional<std::string_view>& value = values_[static_cast<std::size_t>(*key)];
+        if (value) return false;
+        value = line.substr(equals + 1);
+        return true;
+    }
+
+    std::optional<std::string_view> operator[](Key key) const { return values_[static_cast<std::size_t>(key)]; }
+
+private:
+    std::array<std::optional<std::string_view>, static_cast<std::size_t>(Key::Count)> values_;
+};
+
+// Calls `take` with each line, without its line end, as long as it returns true.
+template <typename Take>
+bool EachLine(std::string_view text, Take take) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!take(line)) return false;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return true;
+}
+
+// `filename=` as a Windows tool writes it, in the system's code page: a name that is no
+// UTF-8 is read as Windows-1251, the code page of the Russian systems these sets come from.
+std::string RecordedName(std::string_view name) {
+    return IsValidUtf8(name) ? std::string(name) : Windows1251ToUtf8(name);
+}
+
+}  // namespace
+
+std::string ManifestText(const PartSetManifest& manifest) {
+    const bool injects = manifest.fileName.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    std::string text = "filename=" + (injects ? std::string() : manifest.fileName) + "\r\nsize=" +
+                       std::to_string(manifest.size) + "\r\n";
+    if (manifest.digest) text += "crc32=" + DigestHex(*manifest.digest) + "\r\n";
+    return text;
+}
+
+std::optional<PartSetManifest> ParseManifest(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    ManifestLines lines;
+    if (!EachLine(text, [&](std::string_view line) { return lines.Take(line); })) return std::nullopt;
+
+    const auto sizeText = lines[Key::Size];
+    const auto crcText = lines[Key::Crc32];
+    if (!sizeText) return std::nullopt;
+    const std::optional<std::int64_t> size = ParseSize(WithoutBlanks(*sizeText));
+    if (!size) return std::nullopt;
+    std::optional<Digest> digest;
+    if (crcText) {
+        const std::optional<std::uint32_t> crc = ParseCrc(WithoutBlanks(*crcText));
+        if (!crc) return std::nullopt;
+        digest = Crc32Digest(*crc);
+    }
+    if (const auto utf8Name = lines[Key::FileNameUtf8]) return PartSetManifest{std::string(*utf8Name), *size, digest};
+    return PartSetManifest{RecordedName(lines[Key::FileName].value_or("")), *size, digest};
+}
+
+std::optional<std::string> UsableFileName(std::string_view recorded) {
+    const std::size_t backslash = recorded.rfind('\\');
+    std::string_view name = backslash == std::string_view::npos ? recorded : recorded.substr(backslash + 1);
+    name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) return std::nullopt;
+    return std::string(name);
+}
+
+}  // namespace skarvel
