@@ -12,6 +12,7 @@ namespace {
 
 // How much of a file is looked at a time while searching for the next packet.
 constexpr std::size_t kScanChunk = 1 << 20;
+constexpr std::size_t kFirstChunk = 64 * 1024;
 
 bool TypeIs(const std::uint8_t* type, const PacketType& expected) {
     return std::equal(expected.begin(), expected.end(), type);
@@ -83,7 +84,8 @@ namespace {
 // once, not once per search.
 class ScanWindow {
 public:
-    explicit ScanWindow(PositionalReader& file) : file_(file), bytes_(kScanChunk) {}
+    // Small at first, as most PAR2 files that are read whole are an index of a few KiB.
+    explicit ScanWindow(PositionalReader& file) : file_(file), bytes_(kFirstChunk) {}
 
     // Where the next magic at or after `position` starts, if there is one.
     std::optional<std::uint64_t> NextMagic(std::uint64_t position) {
@@ -112,6 +114,7 @@ public:
 
 private:
     void Load(std::uint64_t position) {
+        if (length_ == bytes_.size() && bytes_.size() < kScanChunk) bytes_.resize(kScanChunk);
         start_ = position;
         length_ = file_.ReadAt(static_cast<std::int64_t>(position), bytes_.data(), bytes_.size());
     }
