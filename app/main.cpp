@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,6 +63,8 @@ void ReadCommandLine(QCommandLineParser& parser, const QApplication& qt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file over the size limit is an error of the write that met it, never a death by signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (AsksForTextOnly(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -19,6 +19,11 @@ void NotesOnStandardError::Print() const {
 }
 
 int PrintReport(const Report& report, bool quiet, int stopSignal) {
+    // A signal that came while the command refused or asked (nothing written then) ends it as
+    // the signal would have ended its copy.
+    if (stopSignal != 0 && report.kind != ReportKind::Done && report.kind != ReportKind::Stopped) {
+        return PrintReport({ReportKind::Stopped, _(kStoppedText)}, quiet, stopSignal);
+    }
     switch (report.kind) {
         case ReportKind::Done:
             if (!quiet) std::puts(PrintableText(report.commandLineText.empty() ? report.text : report.commandLineText).c_str());

@@ -11,8 +11,9 @@ namespace skarvel::cli {
 void PrintProblem(const std::string& text);
 
 // Prints what the command tells: the completion on standard output (none when `quiet`),
-// anything else on standard error; control characters show as "?". Returns the exit code of its kind; a stopped command's is
-// that of the signal that stopped it.
+// anything else on standard error; control characters show as "?". Returns the exit code of its
+// kind; a stopped command's is that of the signal that stopped it, and so is that of a command
+// that ended otherwise than done once a stop signal had come (a question it was waiting on).
 int PrintReport(const Report& report, bool quiet, int stopSignal);
 
 }  // namespace skarvel::cli

@@ -3,6 +3,7 @@
 // the outcome on standard output, warnings and errors on standard error.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -44,6 +45,10 @@ int CheckStandardOutput(int exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file over the size limit, or an output that is gone, is an error of the write that met
+    // it, with its message and the usual clean-up, never a death by signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     skarvel::UseLanguage(skarvel::LanguageOfEnvironment());
     const auto parsed = ParseCommandLine(argc, argv);
     if (const auto* wrong = std::get_if<UsageError>(&parsed)) return ShowUsageError(wrong->what);

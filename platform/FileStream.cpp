@@ -61,6 +61,11 @@ std::optional<mode_t> KindAt(const std::string& path) {
     return status.st_mode;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+    struct stat status {};
+    return LstatPath(path, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 // A file system, or a kind of file, that offers no ranged write-back.
 bool CannotSyncRanges(int error) { return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EINTR; }
 
@@ -121,12 +126,14 @@ TFileStream TFileStream::OpenForReading(const std::string& path) {
 
 TFileStream TFileStream::Create(const std::string& path, const std::set<FileIdentity>& alsoInUse) {
     const auto refuse = [&](std::string_view reason) { throw EFCreateError(AbsolutePath(path), reason); };
+    // A link at the name is replaced itself, never written through (as cp --remove-destination).
+    if (IsSymbolicLink(path) && UnlinkPath(path) != 0 && errno != ENOENT) refuse(SystemErrorText(errno));
     if (const std::optional<mode_t> kind = KindAt(path); kind && UnfitForWriting(*kind)) {
         refuse(UnfitForWriting(*kind));
     }
     // Opened without truncation first, so that a file this process reads is seen before
-    // a single byte of it is lost.
-    const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT, 0666);
+    // a single byte of it is lost; a link put there meanwhile is not followed.
+    const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
     if (fd < 0) refuse(SystemErrorText(errno));
     struct stat status {};
     AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse), refuse);

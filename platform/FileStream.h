@@ -34,8 +34,9 @@ public:
     static TFileStream OpenForReading(const std::string& path);
     // Creates the file anew, replacing one of that name, for reading and writing, shared
     // with nobody. `alsoInUse` names files that count as held although no stream holds
-    // them now (the parts a split has already written). A name that holds anything but a
-    // regular file is refused. Raises 'Cannot create file "%s". %s'.
+    // them now (the parts a split has already written). A symbolic link at the name is
+    // replaced itself, never written through; a name that holds anything else but a regular
+    // file is refused. Raises 'Cannot create file "%s". %s'.
     static TFileStream Create(const std::string& path, const std::set<FileIdentity>& alsoInUse = {});
     // Creates a file that is not there yet, never through a link: nothing when the name is
     // taken by anything at all (a file, a link, a FIFO). Raises 'Cannot create file "%s". %s'.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "tests/support/CliFixture.h"
 
 namespace skarvel {
@@ -97,6 +99,42 @@ TEST_F(CliNohupTest, AHangUpLetsTheSplitFinish) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(testing::Exists(folder / "movie.1000"));
     EXPECT_EQ(testing::ReadFile(folder / "movie.crc").substr(0, 37), "filename=movie.avi\r\nsize=1000000\r\ncrc");
+}
+
+// A file over the process's size limit (ulimit -f) is the write error of that file, never a
+// death by SIGXFSZ; an output that is gone is an error of the run, never one by SIGPIPE.
+using CliLimitsTest = testing::CliFixture;
+
+TEST_F(CliLimitsTest, AFileSizeLimitIsAWriteError) {
+    testing::WriteFile(folder / "movie.avi", std::string(300000, 'x'));
+    std::vector<std::string> split = CommandLine({"split", "movie.avi", "150000"});
+    split.insert(split.begin(), {"prlimit", "--fsize=100000"});
+    const ProgramResult splitting = testing::RunProgram(split, folder.Path().string());
+    EXPECT_EQ(splitting.exitCode, 2);
+    EXPECT_EQ(splitting.err, "skarvel-cli: Stream write error: \"" + (folder / "movie.001") + "\". File too large.\n");
+
+    std::filesystem::remove(folder / "movie.crc");
+    testing::WriteFile(folder / "big.001", std::string(60000, 'a'));
+    testing::WriteFile(folder / "big.002", std::string(60000, 'b'));
+    std::vector<std::string> join = CommandLine({"join", "big.001"});
+    join.insert(join.begin(), {"prlimit", "--fsize=100000"});
+    const ProgramResult joining = testing::RunProgram(join, folder.Path().string());
+    EXPECT_EQ(joining.exitCode, 2);
+    EXPECT_EQ(joining.err, "skarvel-cli: Stream write error: \"" + (folder / "big.avi") + "\". File too large.\n");
+}
+
+TEST_F(CliLimitsTest, AnOutputThatIsGoneIsAWriteErrorNotADeath) {
+    testing::WriteFile(folder / "movie.avi", "abc");
+    ASSERT_EQ(Cli({"split", "movie.avi", "2"}).exitCode, 0);
+    // A pipe whose reader is gone before the program starts, as `| true` soon is.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    StartedProgram run(CommandLine({"verify", "movie.001"}), folder.Path().string(), ends[1]);
+    ::close(ends[1]);
+    const ProgramResult verified = run.Wait();
+    EXPECT_EQ(verified.exitCode, 2);
+    EXPECT_EQ(verified.err, "skarvel-cli: write error: Broken pipe\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliStopTest,

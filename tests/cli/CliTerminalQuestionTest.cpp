@@ -208,5 +208,18 @@ TEST_F(CliTerminalJoinTest, ASignalDuringTheQuestionStopsTheCommand) {
     EXPECT_EQ(ReadFile(folder / "a.avi"), "old");
 }
 
+// Asked where to start, a stop signal is no "no": the join ends as stopped, whatever the set
+// would have given.
+TEST_F(CliTerminalJoinTest, ASignalAtThePartBelowQuestionStopsTheJoin) {
+    for (const char* part : {"m.001", "m.002", "m.003"}) WriteFile(folder / part, part);
+    WriteFile(folder / "m.crc", "filename=m.bin\r\nsize=15\r\ncrc32=00000000\r\n");
+    for (const auto& [signal, exitCode] : {std::pair{SIGTERM, 143}, {SIGHUP, 129}}) {
+        const TerminalRun run = RunOnTerminal(CommandLine({"join", "m.003"}), folder.Path(), "", signal);
+        EXPECT_EQ(run.exitCode, exitCode) << run.terminal;
+        EXPECT_NE(run.terminal.find("Операция прервана!"), std::string::npos) << run.terminal;
+        EXPECT_FALSE(testing::Exists(folder / "m.bin"));
+    }
+}
+
 }  // namespace
 }  // namespace skarvel

@@ -117,13 +117,14 @@ TEST_P(UnsafeFilesTest, IsRefusedWithItsErrorAndLeavesTheInputsAlone) {
 }
 
 const FileCase kFileCases[] = {
+    // A link at a part's name is replaced itself: the part it led to is written as its own.
     {"SplitOverALinkToALaterPart",
      [](const TempFolder& f) {
          ThreePartSource(f);
          WriteFile(f / "m.003", "stale");
          fs::create_symlink(f / "m.003", f / "m.002");
      },
-     true, "Cannot create file \"%/m.003\". Файл уже используется"},
+     true, ""},
     {"SplitOverTwoHardLinksOfOneFile",
      [](const TempFolder& f) {
          ThreePartSource(f);
@@ -146,7 +147,7 @@ const FileCase kFileCases[] = {
          ThreePartSource(f);
          fs::create_symlink("/dev/null", f / "m.001");
      },
-     true, "Cannot create file \"%/m.001\". Not a regular file"},
+     true, ""},
     {"SplitWhoseSourceCannotBeStatted", ThreePartSource, true, "Cannot open file \"%/m.avi\". Input/output error",
      JoinOutcome::Done, [](testing::FaultySystemCalls& calls, const TempFolder&) { calls.failFstatNumber = 1; }},
     {"SplitWhosePartCannotBeStatted", ThreePartSource, true, "Cannot create file \"%/m.001\". Input/output error",

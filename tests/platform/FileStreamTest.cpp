@@ -60,10 +60,9 @@ TEST_F(FileStreamTest, CreatingAFileThatIsBeingReadFailsAndKeepsIt) {
     const std::string content = PatternBytes(1000);
     WriteFile(folder / "source.001", content);
     std::filesystem::create_hard_link(folder / "source.001", folder / "hard.001");
-    std::filesystem::create_symlink(folder / "source.001", folder / "soft.001");
 
     TFileStream reading = TFileStream::OpenForReading(folder / "source.001");
-    for (const char* name : {"source.001", "hard.001", "soft.001"}) {
+    for (const char* name : {"source.001", "hard.001"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(MessageOf([&] { TFileStream::Create(folder / name); }),
                   "Cannot create file \"" + (folder / name) + "\". Файл уже используется");
@@ -71,8 +70,29 @@ TEST_F(FileStreamTest, CreatingAFileThatIsBeingReadFailsAndKeepsIt) {
     reading.Close();
     EXPECT_EQ(ReadFile(folder / "source.001"), content);
     // Once released, the file can be created again.
-    TFileStream::Create(folder / "soft.001").Close();
+    TFileStream::Create(folder / "hard.001").Close();
     EXPECT_EQ(ReadFile(folder / "source.001"), "");
+}
+
+// A symbolic link at the name is replaced itself, never written through, whether what it leads
+// to is read now, is there at all, or is a device.
+TEST_F(FileStreamTest, CreatingOverALinkReplacesTheLinkItself) {
+    const std::string content = PatternBytes(1000);
+    WriteFile(folder / "source.001", content);
+    std::filesystem::create_symlink(folder / "source.001", folder / "soft.001");
+    std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.001");
+    std::filesystem::create_symlink("/dev/null", folder / "device.001");
+    TFileStream reading = TFileStream::OpenForReading(folder / "source.001");
+    for (const char* name : {"soft.001", "dangling.001", "device.001"}) {
+        SCOPED_TRACE(name);
+        TFileStream created = TFileStream::Create(folder / name);
+        created.WriteBuffer("new", 3);
+        created.Close();
+        EXPECT_FALSE(std::filesystem::is_symlink(folder / name));
+        EXPECT_EQ(ReadFile(folder / name), "new");
+    }
+    EXPECT_EQ(ReadFile(folder / "source.001"), content);
+    EXPECT_FALSE(testing::Exists(folder / "nowhere"));
 }
 
 TEST_F(FileStreamTest, AFileBeingWrittenCannotBeOpenedForReading) {

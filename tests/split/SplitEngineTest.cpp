@@ -231,13 +231,17 @@ TEST_F(SplitEngineTest, ASourceNamedLikeItsFirstPartIsLeftUnchanged) {
     EXPECT_EQ(ReadFile(folder / "name.001"), content);
 }
 
-TEST_F(SplitEngineTest, ALaterPartLinkedToTheSourceIsNeverTruncated) {
+// A link at a part's name is replaced itself, as cp --remove-destination does: what it leads
+// to is never written, be it the source.
+TEST_F(SplitEngineTest, ALaterPartLinkedToTheSourceIsReplacedItselfAndTheSourceKept) {
     const std::string content = PatternBytes(5000);
     WriteFile(folder / "movie.avi", content);
     std::filesystem::create_symlink(folder / "movie.avi", folder / "movie.003");
-    EXPECT_THROW(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), EFCreateError);
+    replaceParts.answers = {true};
+    EXPECT_EQ(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), SplitOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), content);
-    EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(1024, 1024));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "movie.003"));
+    EXPECT_EQ(ReadFile(folder / "movie.003"), content.substr(2048, 1024));
 }
 
 TEST_F(SplitEngineTest, AMissingSourceIsAnOpenErrorAfterTheBarWentToZero) {

@@ -19,12 +19,25 @@ StartedProgram::StartedProgram(const std::vector<std::string>& argv, const std::
                                const std::string& standardOutput)
     : capture_(std::make_unique<TempFolder>()) {
     outPath_ = standardOutput.empty() ? *capture_ / "out" : standardOutput;
+    Start(argv, folder, -1);
+}
+
+StartedProgram::StartedProgram(const std::vector<std::string>& argv, const std::string& folder, int standardOutput)
+    : capture_(std::make_unique<TempFolder>()) {
+    Start(argv, folder, standardOutput);
+}
+
+void StartedProgram::Start(const std::vector<std::string>& argv, const std::string& folder, int standardOutput) {
     const std::string errPath = *capture_ / "err";
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (standardOutput >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, standardOutput, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
@@ -51,7 +64,7 @@ ProgramResult StartedProgram::Wait() {
     waited_ = true;
     ProgramResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (outPath_ == *capture_ / "out") result.out = ReadFile(outPath_);
+    if (!outPath_.empty() && outPath_ == *capture_ / "out") result.out = ReadFile(outPath_);
     result.err = ReadFile(*capture_ / "err");
     return result;
 }

@@ -23,6 +23,8 @@ class StartedProgram {
 public:
     StartedProgram(const std::vector<std::string>& argv, const std::string& folder,
                    const std::string& standardOutput = "");
+    // The same with standard output on a descriptor of the caller's (a pipe, say).
+    StartedProgram(const std::vector<std::string>& argv, const std::string& folder, int standardOutput);
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
@@ -31,6 +33,8 @@ public:
     ProgramResult Wait();
 
 private:
+    void Start(const std::vector<std::string>& argv, const std::string& folder, int standardOutput);
+
     std::unique_ptr<TempFolder> capture_;
     std::string outPath_;
     pid_t child_ = 0;
