@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libqt6dbus6 libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev
   libisal-dev
+  libssl-dev  # MD5 of the PAR2 recovery files, from OpenSSL's libcrypto
+  par2        # Debian's par2cmdline: the reference that the PAR2 tests check against
   # The catalog of the program's texts: msgfmt builds it, xgettext and msgcmp check it; the
   # locales that the language tests run the programs in.
   gettext locales
