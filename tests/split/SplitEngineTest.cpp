@@ -351,6 +351,22 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
     EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
 }
 
+// The first part is held open through the whole run and closed after the copy: its failed
+// close is its own write error as well.
+TEST_F(SplitEngineTest, AFailedCloseOfTheFirstPartIsItsWriteError) {
+    WriteFile(folder / "movie.avi", PatternBytes(3000));
+    testing::FaultySystemCalls calls;
+    calls.failCloseOfCreateNumber = 1;  // the first part, created before the manifest
+    ScopedSystemCalls scope(calls);
+    try {
+        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.001") + "\". Input/output error");
+    }
+    EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
+}
+
 // Seam that holds the creation of the last part until the checksum's thread has read the
 // source: it reads while the parts are copied, not once they all are.
 class ChecksumReadsWatched : public testing::FaultySystemCalls {
