@@ -59,11 +59,12 @@ protected:
 };
 
 TEST_F(SplitEngineTest, TwoAndAHalfPartsGiveTwoFullAndAHalfPart) {
-    const std::string content = PatternBytes(25000000);
-    EXPECT_EQ(SplitMovie(content, 10000000), SplitOutcome::Done);
-    EXPECT_EQ(Parts(), (std::vector<std::string>{content.substr(0, 10000000),
-                                                  content.substr(10000000, 10000000),
-                                                  content.substr(20000000)}));
+    // Parts larger than the copy buffer, so that each takes several transfers.
+    const std::string content = PatternBytes(250000);
+    EXPECT_EQ(SplitMovie(content, 100000), SplitOutcome::Done);
+    EXPECT_EQ(Parts(), (std::vector<std::string>{content.substr(0, 100000),
+                                                  content.substr(100000, 100000),
+                                                  content.substr(200000)}));
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 40, 80, 100}));
     EXPECT_GE(messages.calls, 3);
 }
