@@ -41,6 +41,10 @@ protected:
         return testing::JoinSet(folder / firstPart, folder / joined, frontEnd);
     }
 
+    // Durability is no part of these tests: the flushes are skipped, so that a loaded machine's
+    // syncfs does not set their pace (FaultCasesTest checks the flushes).
+    testing::UnflushedSystemCalls unflushed;
+    ScopedSystemCalls unflushedScope{unflushed};
     TempFolder folder;
     testing::RecordingProgress progress;
     testing::CountingMessages messages;
@@ -99,7 +103,7 @@ TEST_F(ManifestJoinTest, ACorruptedByteIsCaughtAtTheEndAndTheFileIsKept) {
 TEST_F(ManifestJoinTest, AnEarlierManifestIsReplacedBeforeThePartsSoAFailedSplitLeavesAnUnfinishedOne) {
     WriteFile(folder / "movie.avi", PatternBytes(300000));
     WriteFile(folder / "movie.crc", "filename=movie.avi\r\nsize=1\r\ncrc32=00000000\r\n");
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.diskSpace = 150000;
     {
         ScopedSystemCalls scope(calls);

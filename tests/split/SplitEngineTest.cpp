@@ -50,6 +50,10 @@ protected:
         }
     }
 
+    // Durability is no part of these tests: the flushes are skipped, so that a loaded machine's
+    // syncfs does not set their pace (FaultCasesTest checks the flushes).
+    testing::UnflushedSystemCalls unflushed;
+    ScopedSystemCalls unflushedScope{unflushed};
     TempFolder folder;
     RecordingProgress progress;
     CountingMessages messages;
@@ -156,7 +160,7 @@ TEST_F(SplitEngineTest, ASplitOverAnEarlierSetRemovesItsPartsAfterTheNewLastOne)
 TEST_F(SplitEngineTest, ASplitThatFailsLeavesTheEarlierSetsLastPartsBe) {
     const std::string content = PatternBytes(3000);
     ASSERT_EQ(SplitMovie(content, 1024), SplitOutcome::Done);  // .001 to .003
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCreateNumber = 1;
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", PartBytes{2000}, frontEnd), EFCreateError);
@@ -306,7 +310,7 @@ TEST(SplitPartCount, CountsTheRestAsAPartAndStopsAtTheCounterLimit) {
 TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     const std::string content = PatternBytes(250000);
     WriteFile(folder / "movie.avi", content);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     // The unfinished manifest, the first part, and 30000 bytes of the second.
     calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, std::nullopt})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
@@ -325,7 +329,7 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
 TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCreateNumber = 3;  // after the first part and the manifest
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), EFCreateError);
@@ -339,7 +343,7 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
 TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCloseOfCreateNumber = 3;  // the second part: the first part and the manifest come first
     ScopedSystemCalls scope(calls);
     try {
@@ -356,7 +360,7 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
 // close is its own write error as well.
 TEST_F(SplitEngineTest, AFailedCloseOfTheFirstPartIsItsWriteError) {
     WriteFile(folder / "movie.avi", PatternBytes(3000));
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCloseOfCreateNumber = 1;  // the first part, created before the manifest
     ScopedSystemCalls scope(calls);
     try {
@@ -370,7 +374,7 @@ TEST_F(SplitEngineTest, AFailedCloseOfTheFirstPartIsItsWriteError) {
 
 // Seam that holds the creation of the last part until the checksum's thread has read the
 // source: it reads while the parts are copied, not once they all are.
-class ChecksumReadsWatched : public testing::FaultySystemCalls {
+class ChecksumReadsWatched : public testing::UnflushedSystemCalls {
 public:
     explicit ChecksumReadsWatched(std::string lastPart) : lastPart_(std::move(lastPart)) {}
 
