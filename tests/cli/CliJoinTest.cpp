@@ -19,10 +19,10 @@ using testing::WriteFile;
 
 class CliJoinTest : public testing::CliFixture {
 protected:
-    // Cuts `name` holding `content` into parts of 10,000,000 bytes with coreutils.
+    // Cuts `name` holding `content` into parts of 100,000 bytes with coreutils.
     void CoreutilsSplit(const std::string& name, const std::string& content, const std::string& prefix) {
         WriteFile(folder / name, content);
-        ASSERT_EQ(RunProgram({"split", "-b", "10000000", "-d", "-a", "3", "--numeric-suffixes=1", name, prefix},
+        ASSERT_EQ(RunProgram({"split", "-b", "100000", "-d", "-a", "3", "--numeric-suffixes=1", name, prefix},
                              folder.Path().string())
                       .exitCode,
                   0);
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(CliJoinTest, JoinsCoreutilsPartsIntoTheSameBytes) {
-    const std::string content = PatternBytes(23000000);
+    const std::string content = PatternBytes(230000);
     CoreutilsSplit("source.bin", content, "movie.");
     const ProgramResult result = Cli({"join", "movie.001"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -40,7 +40,7 @@ TEST_F(CliJoinTest, JoinsCoreutilsPartsIntoTheSameBytes) {
 }
 
 TEST_F(CliJoinTest, TheTargetFolderAndTheExtensionPlaceTheFile) {
-    const std::string content = PatternBytes(12000000);
+    const std::string content = PatternBytes(120000);
     CoreutilsSplit("фильм.bin", content, "фильм.");
     std::filesystem::create_directory(folder / "готово");
     EXPECT_EQ(Cli({"join", "фильм.001", "mkv", "--to", "готово"}).exitCode, 0);

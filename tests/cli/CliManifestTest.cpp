@@ -21,11 +21,11 @@ using testing::WriteFile;
 
 class CliManifestTest : public testing::CliFixture {
 protected:
-    // movie.avi of 2.5 parts of 10 MB, split, its manifest beside the parts.
+    // movie.avi of 2.5 parts of 64 KiB, split, its manifest beside the parts.
     void SplitMovie() {
-        content = PatternBytes(25000000);
+        content = PatternBytes(163840);
         WriteFile(folder / "movie.avi", content);
-        ASSERT_EQ(Cli({"split", "movie.avi"}).exitCode, 0);
+        ASSERT_EQ(Cli({"split", "movie.avi", "64"}).exitCode, 0);
         std::filesystem::remove(folder / "movie.avi");
     }
 
@@ -35,7 +35,7 @@ protected:
 TEST_F(CliManifestTest, SplitWritesItUnlessToldNot) {
     SplitMovie();
     const std::string manifest = ReadFile(folder / "movie.crc");
-    EXPECT_EQ(manifest.substr(0, 38), "filename=movie.avi\r\nsize=25000000\r\ncrc");
+    EXPECT_EQ(manifest.substr(0, 36), "filename=movie.avi\r\nsize=163840\r\ncrc");
     WriteFile(folder / "data", "x");
     EXPECT_EQ(Cli({"split", "--no-manifest", "data"}).exitCode, 0);
     EXPECT_FALSE(Exists(folder / "data.crc"));
@@ -73,8 +73,8 @@ TEST_F(CliManifestTest, JoinReportsAWrongSumWithBothValues) {
     WriteFile(folder / "movie.003", part);
     const ProgramResult result = Cli({"join", "movie.001", "avi"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("skarvel-cli: Ожидалось: размер 25000000, CRC-32 "), std::string::npos);
-    EXPECT_NE(result.err.find("; получено: размер 25000000, CRC-32 "), std::string::npos);
+    EXPECT_NE(result.err.find("skarvel-cli: Ожидалось: размер 163840, CRC-32 "), std::string::npos);
+    EXPECT_NE(result.err.find("; получено: размер 163840, CRC-32 "), std::string::npos);
     EXPECT_TRUE(result.err.ends_with("skarvel-cli: Контрольная сумма собранного файла не совпадает!\n"));
     EXPECT_TRUE(Exists(folder / "movie.avi"));  // kept: the user decides
 }
@@ -128,7 +128,7 @@ TEST_F(CliManifestTest, ARecordedHiddenNameNeverReplacesTheHiddenFile) {
 // error, verify's line or the completion line.
 // The join without EXT gives the split's source name back byte for byte, whatever it is.
 TEST_F(CliManifestTest, NamesComeBackAsTheyWent) {
-    for (const std::string name : {std::string("caf\xe9.bin"), std::string("\xff\xfe.bin"), std::string("a\\b.bin")}) {
+    for (const std::string& name : {std::string("caf\xe9.bin"), std::string("\xff\xfe.bin"), std::string("a\\b.bin")}) {
         SCOPED_TRACE(name);
         testing::TempFolder here;
         WriteFile(here / name, "contents");
@@ -180,17 +180,17 @@ TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {
     SplitMovie();
     const ProgramResult sound = Cli({"verify", "movie.001"});
     EXPECT_EQ(sound.exitCode, 0) << sound.err;
-    EXPECT_TRUE(sound.out.starts_with("ok: movie.avi, 25000000 байт, частей: 3, CRC-32 ")) << sound.out;
+    EXPECT_TRUE(sound.out.starts_with("ok: movie.avi, 163840 байт, частей: 3, CRC-32 ")) << sound.out;
     EXPECT_FALSE(Exists(folder / "movie.avi"));  // nothing written
 
     std::string part = ReadFile(folder / "movie.002");
-    part[9999999] ^= 0x01;
+    part[65535] ^= 0x01;  // its last byte
     WriteFile(folder / "movie.002", part);
     const ProgramResult corrupted = Cli({"verify", "movie.001"});
     EXPECT_EQ(corrupted.exitCode, 1);
     EXPECT_TRUE(corrupted.err.ends_with("Контрольная сумма частей файла не совпадает!\n"));
 
-    std::filesystem::resize_file(folder / "movie.002", 10000001);
+    std::filesystem::resize_file(folder / "movie.002", 65537);
     EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.002 не подходит к остальным частям!\n");
     std::filesystem::remove(folder / "movie.003");
     EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Не найдена часть файла: movie.003!\n");

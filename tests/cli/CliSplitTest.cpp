@@ -22,13 +22,14 @@ using testing::WriteFile;
 using CliSplitTest = testing::CliFixture;
 
 TEST_F(CliSplitTest, GivesTheSamePartsAsCoreutils) {
-    WriteFile(folder / "movie.avi", PatternBytes(25000000));
-    const ProgramResult result = Cli({"split", "movie.avi", "10Мб."});
+    // Two and a half parts of a preset; the default size is another test's.
+    WriteFile(folder / "movie.avi", PatternBytes(1638400));
+    const ProgramResult result = Cli({"split", "movie.avi", "640Кб."});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Операция по разрезки файлов завершена!\n");
     EXPECT_EQ(result.err, "");  // no progress when standard error is no terminal
 
-    ASSERT_EQ(RunProgram({"split", "-b", "10000000", "-d", "-a", "3", "--numeric-suffixes=1",
+    ASSERT_EQ(RunProgram({"split", "-b", "655360", "-d", "-a", "3", "--numeric-suffixes=1",
                           "movie.avi", "coreutils."},
                          folder.Path().string())
                   .exitCode,
@@ -38,7 +39,7 @@ TEST_F(CliSplitTest, GivesTheSamePartsAsCoreutils) {
         EXPECT_EQ(ReadFile(folder / ("movie." + std::string(number))),
                   ReadFile(folder / ("coreutils." + std::string(number))));
     }
-    EXPECT_EQ(std::filesystem::file_size(folder / "movie.003"), 5000000u);
+    EXPECT_EQ(std::filesystem::file_size(folder / "movie.003"), 327680u);
     EXPECT_FALSE(Exists(folder / "movie.004"));
 }
 

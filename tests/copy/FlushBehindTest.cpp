@@ -39,14 +39,24 @@ public:
             changed_.wait_for(lock, 1ms);
         }
         lock.unlock();
-        if (!failing) return FaultySystemCalls::Fdatasync(fd);
-        errno = EIO;
-        return -1;
+        const int result = failing ? -1 : FaultySystemCalls::Fdatasync(fd);
+        if (failing) errno = EIO;
+        const int error = errno;
+        lock.lock();
+        ++ended_;
+        changed_.notify_all();
+        errno = error;
+        return result;
     }
 
-    bool WaitUntilBegun(int count) {
+    bool WaitUntilBegun(int count, std::chrono::milliseconds patience = kPatience) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return begun_ >= count; });
+        return changed_.wait_for(lock, patience, [&] { return begun_ >= count; });
+    }
+
+    bool WaitUntilEnded(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return ended_ >= count; });
     }
 
     void Release() {
@@ -69,6 +79,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int begun_ = 0;
+    int ended_ = 0;
     bool released_ = false;
 };
 
@@ -102,6 +113,24 @@ TEST_F(FlushBehindTest, AFlushBeginsWhileTheCopyGoesOnAndTheLastCoversTheRest) {
     calls.Release();
     Finish(flush);
     EXPECT_EQ(calls.Begun(), 2);
+}
+
+// The next flush is due a whole stretch after the latest one began, not after the first: two
+// stretches written while the first flush runs give one flush more, not flushes back to back.
+TEST_F(FlushBehindTest, AFlushIsDueAWholeStretchAfterTheLatestOneBegan) {
+    FlushBehind flush(file, FlushBehind::Reach::File);
+    flush.Written(FlushBehind::kFlushEvery);
+    ASSERT_TRUE(calls.WaitUntilBegun(1));
+    flush.Written(FlushBehind::kFlushEvery + FlushBehind::kFlushEvery / 2);
+    calls.Release();
+    ASSERT_TRUE(calls.WaitUntilEnded(1));
+    // Half a stretch since the first began: a flush that begins now is one that nothing asked
+    // for. A slow machine may only let such a slip pass here, never fail a sound run.
+    EXPECT_FALSE(calls.WaitUntilBegun(2, 200ms));
+    flush.Written(2 * FlushBehind::kFlushEvery);
+    EXPECT_TRUE(calls.WaitUntilBegun(2));
+    Finish(flush);
+    EXPECT_EQ(calls.Begun(), 3);
 }
 
 TEST_F(FlushBehindTest, LessThanAStretchWrittenIsFlushedOnceAtTheEnd) {

@@ -107,7 +107,7 @@ TEST(StreamCopy, TheKernelCopiesWithoutOurBufferWhereItCan) {
 
 TEST(StreamCopy, NoInKernelTransferAsksForMoreThanAFewMebibytes) {
     TempFolder folder;
-    WriteFile(folder / "source", PatternBytes(40 << 20));
+    testing::WriteSparseFile(folder / "source", std::uintmax_t{40} << 20);  // only the sizes asked for count
     FaultySystemCalls calls;
     ScopedSystemCalls scope(calls);
     TFileStream source = TFileStream::OpenForReading(folder / "source");

@@ -32,6 +32,10 @@ protected:
         return testing::JoinSet(folder / "a.001", JoinedName(folder / "a.001", extension), frontEnd, targetFolder).outcome;
     }
 
+    // Durability is no part of these tests: the flushes are skipped, so that a loaded machine's
+    // syncfs does not set their pace (FaultCasesTest checks the flushes).
+    testing::UnflushedSystemCalls unflushed;
+    ScopedSystemCalls unflushedScope{unflushed};
     TempFolder folder;
     testing::ScriptedJoinFrontEnd scripted;
 };
@@ -234,7 +238,7 @@ TEST_F(JoinEngineTest, APartWhoseLinkLeadsNowhereIsReportedNotSkipped) {
 TEST_F(JoinEngineTest, APartThatCannotBeOpenedEndsTheJoinKeepingWhatWasJoined) {
     WriteFile(folder / "a.001", "first");
     WriteFile(folder / "a.002", "second");
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failOpenForReadingNumber = 3;  // the first part is looked at once before the join
     ScopedSystemCalls scope(calls);
     try {
@@ -251,7 +255,7 @@ TEST_F(JoinEngineTest, ReadAndWriteErrorsKeepWhatWasWritten) {
     WriteFile(folder / "a.001", PatternBytes(100000));
     WriteFile(folder / "a.002", PatternBytes(100000, 2));
     {
-        testing::FaultySystemCalls calls;
+        testing::UnflushedSystemCalls calls;
         calls.diskSpace = 150000;
         ScopedSystemCalls scope(calls);
         EXPECT_THROW(JoinA(), EWriteError);
@@ -259,6 +263,7 @@ TEST_F(JoinEngineTest, ReadAndWriteErrorsKeepWhatWasWritten) {
     EXPECT_EQ(ReadFile(folder / "a.avi"), PatternBytes(100000) + PatternBytes(100000, 2).substr(0, 50000));
     {
         testing::BufferOnlySystemCalls calls;
+        calls.skipFlushes = true;
         calls.failReadNumber = 2;
         ScopedSystemCalls scope(calls);
         EXPECT_THROW(JoinA(), EReadError);

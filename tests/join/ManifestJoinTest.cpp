@@ -41,6 +41,10 @@ protected:
         return testing::JoinSet(folder / firstPart, folder / joined, frontEnd);
     }
 
+    // Durability is no part of these tests: the flushes are skipped, so that a loaded machine's
+    // syncfs does not set their pace (FaultCasesTest checks the flushes).
+    testing::UnflushedSystemCalls unflushed;
+    ScopedSystemCalls unflushedScope{unflushed};
     TempFolder folder;
     testing::RecordingProgress progress;
     testing::CountingMessages messages;
@@ -99,7 +103,7 @@ TEST_F(ManifestJoinTest, ACorruptedByteIsCaughtAtTheEndAndTheFileIsKept) {
 TEST_F(ManifestJoinTest, AnEarlierManifestIsReplacedBeforeThePartsSoAFailedSplitLeavesAnUnfinishedOne) {
     WriteFile(folder / "movie.avi", PatternBytes(300000));
     WriteFile(folder / "movie.crc", "filename=movie.avi\r\nsize=1\r\ncrc32=00000000\r\n");
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.diskSpace = 150000;
     {
         ScopedSystemCalls scope(calls);
@@ -145,7 +149,7 @@ TEST_F(ManifestJoinTest, WithoutAnExtensionTheJoinTakesTheRecordedNameOnlyWhenIt
         WriteFile(folder / "disk.crc", "filename=" + c.recorded + "\r\nsize=9\r\ncrc32=" +
                                            DigestHex(Crc32Digest(CrcOf("iso image"))) + "\r\n");
         JoinFrontEnd frontEnd = scripted.FrontEnd();
-        const Report report = RunJoinCommand({folder / "disk.001", std::nullopt, ""}, frontEnd);
+        const Report report = RunJoinCommand({folder / "disk.001", {}, ""}, frontEnd);
         EXPECT_EQ(report.kind, ReportKind::Done) << report.text;
         EXPECT_EQ(ReadFile(folder / c.joined), "iso image");
         std::filesystem::remove(folder / c.joined);

@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "join/JoinEngine.h"
 #include "platform/FileStream.h"
+#include "tests/support/FaultySystemCalls.h"
 #include "tests/support/JoinRecorders.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,6 +42,10 @@ protected:
     std::string E() const { return disk / "E/"; }
     std::string Joined() const { return ReadFile(disk / "out/movie.avi"); }
 
+    // Durability is no part of these tests: the flushes are skipped, so that a loaded machine's
+    // syncfs does not set their pace (FaultCasesTest checks the flushes).
+    testing::UnflushedSystemCalls unflushed;
+    ScopedSystemCalls unflushedScope{unflushed};
     TempFolder disk;
     testing::ScriptedJoinFrontEnd scripted;
 };

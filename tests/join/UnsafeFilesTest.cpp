@@ -80,7 +80,7 @@ TEST_P(UnsafeFilesTest, IsRefusedWithItsErrorAndLeavesTheInputsAlone) {
     const FileCase& row = GetParam();
     row.layOut(folder);
     const std::map<std::string, std::string> before = Snapshot(folder);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;  // durability is no part of it
     if (row.faults) row.faults(calls, folder);
     ScopedSystemCalls scope(calls);
 

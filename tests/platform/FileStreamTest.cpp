@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileStream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -195,6 +197,67 @@ TEST_F(FileStreamTest, TheNthCreateCanBeRefused) {
     TFileStream::Create(folder / "one").Close();
     EXPECT_EQ(MessageOf([&] { TFileStream::Create(folder / "two"); }),
               "Cannot create file \"" + (folder / "two") + "\". Permission denied");
+}
+
+// A lock on the whole file, held by the test on a descriptor of its own: of the open file
+// description (as another Skarvel process holds one), or of the process (as a program that
+// uses the older fcntl locks holds one).
+class HeldLock {
+public:
+    HeldLock(const std::string& path, int command, short type) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        held_ = fd_ >= 0 && ::fcntl(fd_, command, &lock) == 0;
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// Another holder's lock refuses what it conflicts with: a writer is refused by any lock, a
+// reader by a write lock. The lock is the open file description's, so one held in this very
+// process on another open file description refuses too, as a process's own lock never would.
+TEST_F(FileStreamTest, ALockOfAnotherHolderRefusesWhatItConflictsWith) {
+    const struct {
+        const char* row;
+        int command;
+        short type;
+        bool readerRefused;
+    } rows[] = {
+        {"ReadLockOfAnOpenFile", F_OFD_SETLK, F_RDLCK, false},
+        {"WriteLockOfAnOpenFile", F_OFD_SETLK, F_WRLCK, true},
+        {"ReadLockOfThisProcess", F_SETLK, F_RDLCK, false},
+        {"WriteLockOfThisProcess", F_SETLK, F_WRLCK, true},
+    };
+    const std::string path = folder / "movie.001";
+    const std::string refused = "Файл уже используется";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        WriteFile(path, "held");
+        // Taken anew for each: a process's lock goes with any close of the file in it, the
+        // refused stream's own too.
+        {
+            const HeldLock lock(path, row.command, row.type);
+            ASSERT_TRUE(lock.Held()) << std::strerror(errno);
+            EXPECT_EQ(MessageOf([&] { TFileStream::Create(path).Close(); }),
+                      "Cannot create file \"" + path + "\". " + refused);
+        }
+        EXPECT_EQ(ReadFile(path), "held");
+        {
+            const HeldLock lock(path, row.command, row.type);
+            ASSERT_TRUE(lock.Held()) << std::strerror(errno);
+            EXPECT_EQ(MessageOf([&] { TFileStream::OpenForReading(path).Close(); }),
+                      row.readerRefused ? "Cannot open file \"" + path + "\". " + refused : "(no error)");
+        }
+    }
 }
 
 TEST(AbsolutePath, ResolvesAgainstTheCurrentDirectoryByText) {

@@ -111,5 +111,37 @@ TEST(ManifestBeside, ReadsOursAndTheOtherToolsFormAndNotesWhatItCannotRead) {
     EXPECT_EQ(notes.notes.size(), 2u);
 }
 
+// The names differ only for a part that carries no number: movie.avi gives ours, movie.crc, and
+// Krusader's, movie.avi.crc. Ours is taken when both are there.
+TEST(ManifestBeside, OursComesBeforeKrusadersWhenBothAreThere) {
+    TempFolder folder;
+    testing::RecordingNotes notes;
+    WriteFile(folder / "movie.avi.crc", "filename=movie.avi\r\nsize=20\r\ncrc32=0A1B2C3D\r\n");
+    ManifestBeside krusaders = LookUpManifestBeside(folder / "movie.avi");
+    EXPECT_EQ(krusaders.path, folder / "movie.avi.crc");
+    EXPECT_EQ(UsableOrNoted(krusaders, notes), (PartSetManifest{"movie.avi", 20, Crc32Digest(0x0A1B2C3D)}));
+
+    WriteFile(folder / "movie.crc", "filename=movie.avi\r\nsize=10\r\ncrc32=01020304\r\n");
+    ManifestBeside ours = LookUpManifestBeside(folder / "movie.avi");
+    EXPECT_EQ(ours.path, folder / "movie.crc");
+    EXPECT_EQ(UsableOrNoted(ours, notes), (PartSetManifest{"movie.avi", 10, Crc32Digest(0x01020304)}));
+    EXPECT_TRUE(notes.notes.empty());
+}
+
+// A set numbered from .000 is offered whole from a picked .001; a gap or a folder is no part.
+// The lowest part of the unbroken run just below: the set's first part where none is missing.
+TEST(PartBelow, IsTheLowestOfTheRunJustBelowWhenThatPartIsThere) {
+    TempFolder folder;
+    for (const char* name : {"movie.000", "movie.001", "movie.002", "movie.004"}) WriteFile(folder / name, "part");
+    std::filesystem::create_directory(folder / "movie.005");
+    WriteFile(folder / "movie.006", "part");
+    EXPECT_EQ(PartBelow(folder / "movie.001"), folder / "movie.000");
+    EXPECT_EQ(PartBelow(folder / "movie.002"), folder / "movie.000");
+    EXPECT_EQ(PartBelow(folder / "movie.000"), std::nullopt);
+    EXPECT_EQ(PartBelow(folder / "movie.004"), std::nullopt);
+    EXPECT_EQ(PartBelow(folder / "movie.006"), std::nullopt);
+    EXPECT_EQ(PartBelow(folder / "movie.avi"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace skarvel

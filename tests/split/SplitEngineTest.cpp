@@ -54,6 +54,10 @@ protected:
         }
     }
 
+    // Durability is no part of these tests: the flushes are skipped, so that a loaded machine's
+    // syncfs does not set their pace (FaultCasesTest checks the flushes).
+    testing::UnflushedSystemCalls unflushed;
+    ScopedSystemCalls unflushedScope{unflushed};
     TempFolder folder;
     RecordingProgress progress;
     CountingMessages messages;
@@ -63,11 +67,12 @@ protected:
 };
 
 TEST_F(SplitEngineTest, TwoAndAHalfPartsGiveTwoFullAndAHalfPart) {
-    const std::string content = PatternBytes(25000000);
-    EXPECT_EQ(SplitMovie(content, 10000000), SplitOutcome::Done);
-    EXPECT_EQ(Parts(), (std::vector<std::string>{content.substr(0, 10000000),
-                                                  content.substr(10000000, 10000000),
-                                                  content.substr(20000000)}));
+    // Parts larger than the copy buffer, so that each takes several transfers.
+    const std::string content = PatternBytes(250000);
+    EXPECT_EQ(SplitMovie(content, 100000), SplitOutcome::Done);
+    EXPECT_EQ(Parts(), (std::vector<std::string>{content.substr(0, 100000),
+                                                  content.substr(100000, 100000),
+                                                  content.substr(200000)}));
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 40, 80, 100}));
     EXPECT_GE(messages.calls, 3);
 }
@@ -159,7 +164,7 @@ TEST_F(SplitEngineTest, ASplitOverAnEarlierSetRemovesItsPartsAfterTheNewLastOne)
 TEST_F(SplitEngineTest, ASplitThatFailsLeavesTheEarlierSetsLastPartsBe) {
     const std::string content = PatternBytes(3000);
     ASSERT_EQ(SplitMovie(content, 1024), SplitOutcome::Done);  // .001 to .003
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCreateNumber = 1;
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", PartBytes{2000}, frontEnd), EFCreateError);
@@ -317,7 +322,7 @@ TEST(SplitPartCount, CountsTheRestAsAPartAndStopsAtTheCounterLimit) {
 TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     const std::string content = PatternBytes(250000);
     WriteFile(folder / "movie.avi", content);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     // The unfinished manifest, the first part, and 30000 bytes of the second.
     calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, std::nullopt})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
@@ -336,7 +341,7 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
 TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCreateNumber = 3;  // after the first part and the manifest
     ScopedSystemCalls scope(calls);
     EXPECT_THROW(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), EFCreateError);
@@ -350,7 +355,7 @@ TEST_F(SplitEngineTest, ARefusedCreateKeepsTheEarlierParts) {
 TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere) {
     const std::string content = PatternBytes(3000);
     WriteFile(folder / "movie.avi", content);
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     calls.failCloseOfCreateNumber = 3;  // the second part: the first part and the manifest come first
     ScopedSystemCalls scope(calls);
     try {
@@ -363,9 +368,25 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
     EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
 }
 
+// The first part is held open through the whole run and closed after the copy: its failed
+// close is its own write error as well.
+TEST_F(SplitEngineTest, AFailedCloseOfTheFirstPartIsItsWriteError) {
+    WriteFile(folder / "movie.avi", PatternBytes(3000));
+    testing::UnflushedSystemCalls calls;
+    calls.failCloseOfCreateNumber = 2;  // the first part, created after the manifest
+    ScopedSystemCalls scope(calls);
+    try {
+        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.001") + "\". Input/output error");
+    }
+    EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
+}
+
 // Seam that holds the creation of the last part until the checksum's thread has read the
 // source: it reads while the parts are copied, not once they all are.
-class ChecksumReadsWatched : public testing::FaultySystemCalls {
+class ChecksumReadsWatched : public testing::UnflushedSystemCalls {
 public:
     explicit ChecksumReadsWatched(std::string lastPart) : lastPart_(std::move(lastPart)) {}
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace skarvel::testing {
 
@@ -96,17 +97,39 @@ void FaultySystemCalls::RecordFlush(const std::string& flush) {
 
 int FaultySystemCalls::Fdatasync(int fd) {
     RecordFlush("fdatasync " + PathOfDescriptor(fd));
-    return SystemCalls::Fdatasync(fd);
+    return skipFlushes ? 0 : SystemCalls::Fdatasync(fd);
 }
 
 int FaultySystemCalls::Fsync(int fd) {
     RecordFlush("fsync " + PathOfDescriptor(fd));
-    return SystemCalls::Fsync(fd);
+    return skipFlushes ? 0 : SystemCalls::Fsync(fd);
 }
 
 int FaultySystemCalls::Syncfs(int fd) {
     RecordFlush("syncfs " + PathOfDescriptor(fd));
-    return SystemCalls::Syncfs(fd);
+    return skipFlushes ? 0 : SystemCalls::Syncfs(fd);
+}
+
+std::string WriteBackText(unsigned int flags, const std::string& path, std::int64_t from, std::int64_t length) {
+    std::string names;
+    for (const auto& [flag, name] : {std::pair{SYNC_FILE_RANGE_WAIT_BEFORE, "WAIT_BEFORE"},
+                                     std::pair{SYNC_FILE_RANGE_WRITE, "WRITE"},
+                                     std::pair{SYNC_FILE_RANGE_WAIT_AFTER, "WAIT_AFTER"}}) {
+        if ((flags & flag) != 0) names += (names.empty() ? "" : "|") + std::string(name);
+    }
+    return names + " " + path + " " + std::to_string(from) + "+" + std::to_string(length);
+}
+
+int FaultySystemCalls::SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) {
+    {
+        const std::lock_guard lock(flushesMutex_);
+        writeBacks.push_back(WriteBackText(flags, PathOfDescriptor(fd), offset, length));
+    }
+    if (waitForWriteBackError && (flags & SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+        errno = *waitForWriteBackError;
+        return -1;
+    }
+    return skipFlushes ? 0 : SystemCalls::SyncFileRange(fd, offset, length, flags);
 }
 
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {

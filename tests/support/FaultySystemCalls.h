@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real system calls with chosen faults: the N-th create, read or write refused, a disk
-// that fills up after so many bytes, in-kernel copies declined. It also records the size of
-// every read and write so that a test can see how much passed through our buffer at once.
+// that fills up after so many bytes, in-kernel copies declined, write-back that fails. It
+// also records the size of every read and write so that a test can see how much passed
+// through our buffer at once, and every flush and write-back asked for.
 
 #include <cerrno>
 #include <cstdint>
@@ -52,10 +53,19 @@ public:
     // something there as another user of the folder could.
     std::function<void(const std::string& path)> beforeExclusiveCreate;
 
+    // Every sync_file_range that waits (not one that only starts write-back) fails with it.
+    std::optional<int> waitForWriteBackError;
+    // fdatasync, fsync, syncfs and sync_file_range succeed without being made, and are still
+    // recorded: for a test that does not check durability, so that a loaded machine's
+    // flushes do not set its pace. Never for one that checks the flushes.
+    bool skipFlushes = false;
+
     // Every flush asked for, in order: "fdatasync PATH", "fsync PATH" or "syncfs PATH", the path as the
     // descriptor leads to it then. Flushes may come from a thread of their own: read this once the
     // command is over.
     std::vector<std::string> flushes;
+    // Every sync_file_range in order, as WriteBackText words it.
+    std::vector<std::string> writeBacks;
 
     std::vector<std::size_t> readSizes;
     std::vector<std::size_t> kernelCopySizes;
@@ -79,6 +89,7 @@ public:
     int Fdatasync(int fd) override;
     int Fsync(int fd) override;
     int Syncfs(int fd) override;
+    int SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) override;
     int Ftruncate(int fd, off_t length) override;
     int Fstat(int fd, struct stat* status) override;
     int Stat(const char* path, struct stat* status) override;
@@ -110,6 +121,16 @@ private:
     int fstats_ = 0;
     std::set<std::string> interrupted_;
     std::mutex flushesMutex_;
+};
+
+// A sync_file_range as FaultySystemCalls records it: "WRITE PATH FROM+LENGTH" for one that
+// starts write-back, "WAIT_BEFORE|WRITE|WAIT_AFTER PATH FROM+LENGTH" for one that waits for it.
+std::string WriteBackText(unsigned int flags, const std::string& path, std::int64_t from, std::int64_t length);
+
+// The real calls without the flushes: for tests where durability is not what is checked.
+class UnflushedSystemCalls : public FaultySystemCalls {
+public:
+    UnflushedSystemCalls() { skipFlushes = true; }
 };
 
 // Both in-kernel ways declined, so every byte goes through the buffer.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window started as the program starts it, in a temporary folder, with the boxes
-// answered by a recorder and numbers written with a comma.
+// answered by a recorder, numbers written with a comma, and the flushes skipped.
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,6 +16,7 @@
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
 #include "gui/TSpinEdit.h"
+#include "tests/support/FaultySystemCalls.h"
 #include "tests/support/GuiTesting.h"
 #include "tests/support/TempFolder.h"
 #include "ui/Unit1.h"
@@ -72,6 +73,10 @@ protected:
         return *form1;
     }
 
+    // Durability is the engines' tests' to check (FaultCasesTest): here the flushes are skipped,
+    // so that a loaded machine's syncfs does not set the pace of the window's tests.
+    UnflushedSystemCalls unflushed;
+    skarvel::ScopedSystemCalls unflushedScope{unflushed};
     ScopedCurrentDirectory restore{std::filesystem::current_path()};
     TempFolder folder;
     RecordingResponder responder;

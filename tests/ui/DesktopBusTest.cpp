@@ -144,7 +144,7 @@ TEST_P(DesktopBusCommandTest, ASplitShowsItsProgressOnTheEntryAndClearsItWhenItE
     testing::WriteSparseFile(folder / "movie.avi", 4 * 655360);
     TForm1& form = Start(QString::fromStdString(folder / "movie.avi"));
     Controls(form).ComboBox1->setEditText(QStringLiteral("640Кб."));
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     if (GetParam().fails) calls.diskSpace = 655360 + 1000;
     ScopedSystemCalls scope(calls);
     Controls(form).Button1->click();

@@ -148,7 +148,7 @@ TEST_F(SplitButtonTest, TheKeyFilterLetsOnlyDigitsAndBackspaceReachTheCompletion
 TEST_F(SplitButtonTest, AnErrorMidSplitShowsTheStopBoxOverARestoredWindow) {
     TForm1& form = StartWithMovie(3 * 655360);
     Controls(form).ComboBox1->setEditText(QStringLiteral("640Кб."));
-    testing::FaultySystemCalls calls;
+    testing::UnflushedSystemCalls calls;
     // The manifest without its CRC-32, the first part, and 1000 bytes of the second.
     calls.diskSpace = std::ssize(ManifestText({"movie.avi", 3 * 655360, std::nullopt})) + 655360 + 1000;
     ScopedSystemCalls scope(calls);

@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a virtual display with a window manager: once the manager has framed
 # the main window, the outer frame (title bar and borders included) is centred on the
-# screen, within a pixel. Waits for the manager and for the frame extents it announces
-# instead of sleeping, then gives the program time to settle on its place. Every wait is
-# bounded by the clock, not by a count of looks, and generous: on a loaded machine each look
-# itself takes long, and the program may be slow to start.
+# screen, within a pixel. Waits for the manager, the window and the frame extents the
+# manager announces instead of sleeping, then gives the program time to settle on its place.
+# Every wait is bounded by the clock, not by a count of looks, and generous: on a loaded
+# machine each look itself takes long, and the manager and the program may be slow to start.
+# A wait for a process's doing ends at once when that process has ended, with its status and
+# what it wrote.
 # Usage: centred-under-window-manager.sh PATH_TO_SKARVEL
 set -euo pipefail
 skarvel=$(readlink -f "$1")
@@ -36,15 +38,29 @@ trap "exit 143" TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Polls a command every tenth of a second until it succeeds, for at most $1 seconds of the
-# clock (and at least one more try once they have passed).
+# clock (and at least one more try once they have passed); with a process id as $2 (else
+# "-"), gives up as soon as that process has ended.
 await() {
-  local until=$((SECONDS + $1))
-  shift
+  local until=$((SECONDS + $1)) pid=$2
+  shift 2
   while :; do
     "$@" && return 0
+    [ "$pid" = - ] || kill -0 "$pid" 2>/dev/null || return 1
     [ "$SECONDS" -lt "$until" ] || return 1
     sleep 0.1
   done
+}
+
+# How a process of this shell that should still run has ended, in $fate for a failure's text:
+# "ended with status N" or "still running". Not in a subshell, which could not wait for it.
+fate_of() {
+  local status=0
+  if kill -0 "$1" 2>/dev/null; then
+    fate="still running"
+  else
+    wait "$1" 2>/dev/null || status=$?
+    fate="ended with status $status"
+  fi
 }
 
 # The window manager and the program keep their caches, settings and runtime files in the
@@ -58,16 +74,36 @@ unset QT_QPA_PLATFORM SESSION_MANAGER
 . "$(dirname "$0")/virtual-display.sh"
 start_virtual_display
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+# The manager is the check's tool, not what it checks: one that ends before it has taken
+# over the display is started again, twice at most, each time given two minutes.
 manager_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-await 30 manager_running || fail "openbox did not take over the display: $(cat "$work/openbox.log")"
+for try in 1 2 3; do
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  await 120 "$wm_pid" manager_running && break
+  if kill -0 "$wm_pid" 2>/dev/null; then
+    fate_of "$xvfb_pid"
+    fail "openbox did not take over the display in 120 s (Xvfb $fate): $(cat "$work/openbox.log" "$work/xvfb.log")"
+  fi
+  fate_of "$wm_pid"
+  echo "openbox $fate before it took over the display (try $try): $(cat "$work/openbox.log")" >&2
+  wm_pid=
+done
+if [ -z "$wm_pid" ]; then
+  fate_of "$xvfb_pid"
+  fail "openbox did not take over the display in three tries (Xvfb $fate): $(cat "$work/xvfb.log")"
+fi
 
 started=$SECONDS
-(cd "$work" && exec "$skarvel") &
+(cd "$work" && exec "$skarvel") >"$work/skarvel.log" 2>&1 &
 app_pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1) ||
-  fail "the main window did not appear"
+# Looked for at each poll rather than with xdotool's --sync, which gives up on the first
+# window that goes away while it looks at it.
+main_window() { main=$(xdotool search --onlyvisible --name '^Skarvel - Разрезать' 2>/dev/null | head -n1) && [ -n "$main" ]; }
+if ! await 120 "$app_pid" main_window; then
+  fate_of "$app_pid"
+  fail "the main window did not appear in $((SECONDS - started)) s (the program $fate): $(cat "$work/skarvel.log")"
+fi
 
 # "left, right, top, bottom" as the manager announces them once it has framed the window.
 frame_extents() {
@@ -75,7 +111,7 @@ frame_extents() {
     sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
 }
 framed() { [ -n "$(frame_extents)" ]; }
-await 30 framed || fail "the window manager announced no frame for the main window"
+await 30 - framed || fail "the window manager announced no frame for the main window"
 framed_after=$((SECONDS - started))
 
 # Where the frame lies: "x y width height" on the screen. xwininfo's absolute position is
