@@ -2,8 +2,9 @@
 #pragma once
 // One run of copies, the same for the split (one source, a target per part) and the join (a
 // source per part, one target): the bytes move from file to file, each target's data goes to
-// the device just behind the copy, the messages pass when due, and the followers are told of
-// every transfer. A follower is one line where the run is built:
+// the device just behind the copy (WriteBehind, its waits on threads of the run's queue), the
+// messages pass when due, and the followers are told of every transfer. A follower is one line
+// where the run is built:
 //
 //     CopyRun run(messages);
 //     run.Follow(checksum);
@@ -16,6 +17,7 @@
 
 #include "copy/CopyFollower.h"
 #include "copy/DevicePace.h"
+#include "copy/WriteBackQueue.h"
 #include "copy/WriteBehind.h"
 #include "frontend/MessageProcessor.h"
 #include "platform/FileStream.h"
@@ -24,7 +26,12 @@ namespace skarvel {
 
 class CopyRun {
 public:
-    explicit CopyRun(MessageProcessor& messages);
+    // What puts a whole target's data on the device: a flush of each file (fdatasync) on the
+    // run's queue once its write-back is done, or the caller (a commit of the file system for
+    // many small files, a flush that follows the copy).
+    enum class TargetFlush { EachFile, ByTheCaller };
+
+    explicit CopyRun(MessageProcessor& messages, TargetFlush flush = TargetFlush::ByTheCaller);
     CopyRun(const CopyRun&) = delete;
     CopyRun& operator=(const CopyRun&) = delete;
 
@@ -36,10 +43,12 @@ public:
     // source that ends early raises "Stream read error", a write that cannot complete "Stream
     // write error", a stop asked for OperationStopped; what was written stays written.
     void Copy(TFileStream& source, TFileStream& target, std::int64_t count);
-    // The target is complete: its write-back goes on while the next targets are written, and
-    // it is closed once its data is on the device.
+    // The target is whole: its write-back (and flush) goes on while the next targets are
+    // written. It stays the caller's, open until the run has finished.
+    void Complete(TFileStream& target);
+    // The same, and the run takes the target, closing it once its data is on the device.
     void Release(std::unique_ptr<TFileStream> target);
-    // Waits until every target's data is written back, then finishes the followers.
+    // Waits until every target's data is on the device, then finishes the followers.
     void Finish();
 
     std::int64_t Done() const { return done_; }
@@ -49,11 +58,14 @@ private:
     WriteBehind& BehindOf(TFileStream& target);
 
     MessagesWhenDue messages_;
+    const TargetFlush flush_;
     DevicePace pace_;
     std::map<const TFileStream*, std::unique_ptr<WriteBehind>> writing_;
     FilesInFlight inFlight_;
     std::vector<CopyFollower*> followers_;
     std::int64_t done_ = 0;
+    // Last: gone first, so that its calls have ended before any file of the run is closed.
+    WriteBackQueue queue_;
 };
 
 }  // namespace skarvel

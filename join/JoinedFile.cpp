@@ -6,7 +6,8 @@
 namespace skarvel {
 
 JoinedFile::JoinedFile(const std::string& path, MessageProcessor& messages, bool summed)
-    : stream_(TFileStream::Create(path)),
+    : whileCreating_(&messages),
+      stream_(TFileStream::Create(path, {}, &whileCreating_)),
       run_(messages),
       flush_(stream_, FlushBehind::Reach::File),
       bar_([this](const CopyStep& step) {
@@ -30,7 +31,7 @@ std::optional<JoinedFile::Sum> JoinedFile::Close() {
     if (checksum_) sum = Sum{run_.Done(), checksum_->Sum()};
     checksum_.reset();
     stream_.Close();
-    SyncFolder(FolderComponent(stream_.Path()));
+    SyncFolder(FolderComponent(stream_.Path()), &run_.Messages());
     return sum;
 }
 

@@ -38,6 +38,8 @@ public:
     std::optional<Sum> Close();
 
 private:
+    // The messages while the file is emptied, before the run that keeps them exists.
+    MessagesWhenDue whileCreating_;
     TFileStream stream_;
     CopyRun run_;
     FlushBehind flush_;

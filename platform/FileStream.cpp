@@ -2,6 +2,7 @@
 #include "platform/FileStream.h"
 
 #include <fcntl.h>
+#include <sys/statfs.h>
 
 #include <cerrno>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "platform/DeviceWait.h"
 #include "platform/Paths.h"
 #include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
@@ -86,7 +88,8 @@ std::string ReadingRefusal(int fd, struct stat& status) {
 }
 
 // The same for one just opened for writing, which is emptied here once it may be written.
-std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdentity>& alsoInUse) {
+std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdentity>& alsoInUse,
+                           MessagesWhenDue* messages = nullptr) {
     if (Sys().Fstat(fd, &status) != 0) return SystemErrorText(errno);
     if (const char* unfit = UnfitForWriting(status.st_mode)) return unfit;
     const FileIdentity identity = FileIdentity::Of(status);
@@ -95,7 +98,10 @@ std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdent
     if (LockedByAnother(fd, F_WRLCK)) return _(kFileInUseText);
     // Only a file that holds something is truncated: on ext4 a truncation marks the file
     // for allocation and write-back at its close, which a new file need not pay.
-    if (status.st_size > 0 && Sys().Ftruncate(fd, 0) != 0) return SystemErrorText(errno);
+    // Freeing the blocks of a large file takes a while: the window answers meanwhile.
+    if (status.st_size > 0 && WaitForDevice(messages, [fd] { return Sys().Ftruncate(fd, 0); }) != 0) {
+        return SystemErrorText(errno);
+    }
     return {};
 }
 
@@ -124,7 +130,8 @@ TFileStream TFileStream::OpenForReading(const std::string& path) {
     return TFileStream(fd, path, Access::Reading, FileIdentity::Of(status));
 }
 
-TFileStream TFileStream::Create(const std::string& path, const std::set<FileIdentity>& alsoInUse) {
+TFileStream TFileStream::Create(const std::string& path, const std::set<FileIdentity>& alsoInUse,
+                                MessagesWhenDue* messages) {
     const auto refuse = [&](std::string_view reason) { throw EFCreateError(AbsolutePath(path), reason); };
     // A link at the name is replaced itself, never written through (as cp --remove-destination).
     if (IsSymbolicLink(path) && UnlinkPath(path) != 0 && errno != ENOENT) refuse(SystemErrorText(errno));
@@ -136,7 +143,7 @@ TFileStream TFileStream::Create(const std::string& path, const std::set<FileIden
     const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
     if (fd < 0) refuse(SystemErrorText(errno));
     struct stat status {};
-    AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse), refuse);
+    AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse, messages), refuse);
     return TFileStream(fd, path, Access::Writing, FileIdentity::Of(status));
 }
 
@@ -275,31 +282,44 @@ void TFileStream::RenameTo(const std::string& path) {
     name_ = AbsolutePath(path_);
 }
 
-void TFileStream::StartWriteBack(std::int64_t from, std::int64_t to) {
-    if (to > from) Sys().SyncFileRange(descriptor_, from, to - from, SYNC_FILE_RANGE_WRITE);
-}
-
-void TFileStream::WaitForWriteBack(std::int64_t from, std::int64_t to) {
-    if (to <= from) return;
+int TFileStream::WriteBackRange(std::int64_t from, std::int64_t to) const {
+    if (to <= from) return 0;
     constexpr unsigned int kWriteAndWait =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    // A failed write-back is reported once, to whoever waits first: here, not to the flush.
-    if (Sys().SyncFileRange(descriptor_, from, to - from, kWriteAndWait) != 0 && !CannotSyncRanges(errno)) {
-        ThrowWriteError(errno);
-    }
-}
-
-void TFileStream::FlushToDevice() {
     int result = 0;
     do {
-        result = Sys().Fdatasync(descriptor_);
+        result = Sys().SyncFileRange(descriptor_, from, to - from, kWriteAndWait);
     } while (result != 0 && errno == EINTR);
-    // A file system that keeps nothing to flush (a pipe-like device) has nothing to lose.
-    if (result != 0 && errno != EINVAL && errno != EROFS) ThrowWriteError(errno);
+    return result == 0 || CannotSyncRanges(errno) ? 0 : errno;
 }
 
-void TFileStream::FlushFileSystem() {
-    if (Sys().Syncfs(descriptor_) != 0) ThrowWriteError(errno);
+void TFileStream::FlushToDevice(MessagesWhenDue* messages) {
+    int error = 0;
+    WaitForDevice(messages, [this, &error] {
+        error = FlushData();
+        return 0;
+    });
+    if (error != 0) ThrowWriteError(error);
+}
+
+int TFileStream::FlushData() const {
+    int flushed = 0;
+    do {
+        flushed = Sys().Fdatasync(descriptor_);
+    } while (flushed != 0 && errno == EINTR);
+    // A file system that keeps nothing to flush (a pipe-like device) has nothing to lose.
+    return flushed == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+void TFileStream::FlushFileSystem(MessagesWhenDue* messages) {
+    const int fd = descriptor_;
+    if (WaitForDevice(messages, [fd] { return Sys().Syncfs(fd); }) != 0) ThrowWriteError(errno);
+}
+
+bool TFileStream::OnUserSpaceFileSystem() const {
+    constexpr long kFuseMagic = 0x65735546;
+    struct statfs status {};
+    return Sys().Fstatfs(descriptor_, &status) == 0 && static_cast<long>(status.f_type) == kFuseMagic;
 }
 
 void RefuseIfHeldElsewhere(const std::string& path) {
@@ -320,11 +340,11 @@ void RefuseIfHeldElsewhere(const std::string& path) {
     if (held) throw EFCreateError(AbsolutePath(path), _(kFileInUseText));
 }
 
-void SyncFolder(const std::string& folder) {
+void SyncFolder(const std::string& folder, MessagesWhenDue* messages) {
     const std::string path = folder.empty() ? "." : folder;
     const int fd = OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
-    const int result = Sys().Fsync(fd);
+    const int result = WaitForDevice(messages, [fd] { return Sys().Fsync(fd); });
     const int error = errno;
     Sys().Close(fd);
     // Some file systems cannot sync a folder at all; theirs is not ours to report.

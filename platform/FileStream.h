@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/Translation.h"
+#include "frontend/MessageProcessor.h"
 #include "platform/FileIdentity.h"
 #include "platform/PositionalReader.h"
 
@@ -36,8 +37,10 @@ public:
     // with nobody. `alsoInUse` names files that count as held although no stream holds
     // them now (the parts a split has already written). A symbolic link at the name is
     // replaced itself, never written through; a name that holds anything else but a regular
-    // file is refused. Raises 'Cannot create file "%s". %s'.
-    static TFileStream Create(const std::string& path, const std::set<FileIdentity>& alsoInUse = {});
+    // file is refused. Raises 'Cannot create file "%s". %s'. With `messages`, the emptying of a
+    // large file is waited for on a thread of its own and the messages pass.
+    static TFileStream Create(const std::string& path, const std::set<FileIdentity>& alsoInUse = {},
+                              MessagesWhenDue* messages = nullptr);
     // Creates a file that is not there yet, never through a link: nothing when the name is
     // taken by anything at all (a file, a link, a FIFO). Raises 'Cannot create file "%s". %s'.
     static std::optional<TFileStream> CreateNew(const std::string& path);
@@ -68,16 +71,23 @@ public:
     // error".
     void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
 
-    // Write-back of what was written: started for a range without waiting, waited for a
-    // range, and the whole file's data put on the device (fdatasync). A file system that
-    // cannot start or wait for a range is left to the final flush; the flush's failure
-    // raises "Stream write error".
-    void StartWriteBack(std::int64_t from, std::int64_t to);
-    void WaitForWriteBack(std::int64_t from, std::int64_t to);
-    void FlushToDevice();
+    // Writes a range back and waits until it is on the device (sync_file_range); 0, or the
+    // errno of a failed write-back. A file system that cannot write back a range gives 0: it
+    // is left to the final flush. Safe to call from another thread while the file is written.
+    int WriteBackRange(std::int64_t from, std::int64_t to) const;
+    // The whole file's data put on the device (fdatasync); its failure raises "Stream write
+    // error". With `messages`, the wait is on a thread of its own and the messages pass.
+    void FlushToDevice(MessagesWhenDue* messages = nullptr);
+    // The same, giving 0 or the errno of the failure; safe to call from another thread while
+    // the file is open.
+    int FlushData() const;
     // Commits the file system the file lies on, with every file written on it: one commit
     // and one flush of the device for a whole set of files whose bytes were written back.
-    void FlushFileSystem();
+    void FlushFileSystem(MessagesWhenDue* messages = nullptr);
+    // Whether the file lies on a file system in user space (FUSE: ntfs-3g, exfat-fuse, sshfs),
+    // where a commit of the file system does not reach the daemon's device: each file needs
+    // its own flush.
+    bool OnUserSpaceFileSystem() const;
 
     // Gives the file another name (rename(2), replacing what had it) and takes that name.
     // Raises 'Cannot create file "%s". %s' for the new name.
@@ -115,7 +125,8 @@ private:
 void RefuseIfHeldElsewhere(const std::string& path);
 
 // Makes the folder's entries (a file created or renamed in it) durable. Raises the create
-// error of the folder when the system reports a failure.
-void SyncFolder(const std::string& folder);
+// error of the folder when the system reports a failure. With `messages`, the wait is on a
+// thread of its own and the messages pass.
+void SyncFolder(const std::string& folder, MessagesWhenDue* messages = nullptr);
 
 }  // namespace skarvel

@@ -48,7 +48,7 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit) {
     return bytes;
 }
 
-TFileStream WriteFileInPlace(const std::string& path, std::string_view content) {
+TFileStream WriteFileInPlace(const std::string& path, std::string_view content, MessagesWhenDue* messages) {
     const std::string folder = FolderComponent(path);
     // The temporary name is ours alone: what fails there fails for the name the user knows.
     std::optional<TFileStream> created;
@@ -61,7 +61,7 @@ TFileStream WriteFileInPlace(const std::string& path, std::string_view content) 
     const std::string temporary = file.Path();
     try {
         file.WriteBuffer(content.data(), content.size());
-        file.FlushToDevice();
+        file.FlushToDevice(messages);
         file.RenameTo(path);
     } catch (const EWriteError& error) {
         file.Close();
@@ -72,7 +72,7 @@ TFileStream WriteFileInPlace(const std::string& path, std::string_view content) 
         UnlinkPath(temporary);
         throw;
     }
-    SyncFolder(folder);
+    SyncFolder(folder, messages);
     return std::move(file);
 }
 

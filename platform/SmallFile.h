@@ -22,7 +22,8 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit);
 // put there (a link, a FIFO) is never opened, and only a name this call created is ever
 // removed. Raises the create or write error; nothing of a write that failed is left behind.
 // Gives the file, still open for writing, under its new name.
-TFileStream WriteFileInPlace(const std::string& path, std::string_view content);
+// With `messages`, the waits for the device are on a thread of their own and the messages pass.
+TFileStream WriteFileInPlace(const std::string& path, std::string_view content, MessagesWhenDue* messages = nullptr);
 
 // Removes the name (a link itself, not what it leads to); a name that is not there is no
 // error. Raises the create error, since the name cannot be made anew either.

@@ -51,6 +51,7 @@ int SystemCalls::Fcntl(int fd, int command, int argument) { return ::fcntl(fd, c
 int SystemCalls::Fdatasync(int fd) { return ::fdatasync(fd); }
 int SystemCalls::Fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::Syncfs(int fd) { return ::syncfs(fd); }
+int SystemCalls::Fstatfs(int fd, struct statfs* status) { return ::fstatfs(fd, status); }
 int SystemCalls::SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) {
     return ::sync_file_range(fd, offset, length, flags);
 }

@@ -6,6 +6,7 @@
 // look-up that fails) and to watch what was asked of it.
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -36,6 +37,8 @@ public:
     virtual int Fsync(int fd);
     // Commits the whole file system the descriptor's file lies on (syncfs(2)).
     virtual int Syncfs(int fd);
+    // What the file system the descriptor's file lies on is (fstatfs(2)).
+    virtual int Fstatfs(int fd, struct statfs* status);
     // sync_file_range(2): starts write-back of a range, or waits for it, by `flags`.
     virtual int SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags);
     // An advisory lock on the whole file, held by the open file description (F_OFD_SETLK):

@@ -3,10 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "base/Errors.h"
+#include "platform/DeviceWait.h"
 #include "platform/FileStream.h"
+#include "platform/SystemError.h"
 #include "platform/PathCalls.h"
 #include "platform/Paths.h"
 #include "platform/SmallFile.h"
@@ -66,18 +69,19 @@ EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity&
 }
 
 void RemoveLeftovers(const EarlierParts& parts,
-                     const std::function<void(const std::string& part, const std::string& reason)>& couldNotGo) {
+                     const std::function<void(const std::string& part, const std::string& reason)>& couldNotGo,
+                     MessagesWhenDue* messages) {
     bool removed = false;
     for (const std::string& part : parts.leftovers) {
-        try {
-            RemoveFileName(part);
+        // Freeing a large part's blocks takes a while: the window answers meanwhile.
+        if (WaitForDevice(messages, [&part] { return UnlinkPath(part) == 0 || errno == ENOENT ? 0 : -1; }) == 0) {
             removed = true;
-        } catch (const FileError& error) {
-            couldNotGo(part, error.Reason());
+        } else {
+            couldNotGo(part, SystemErrorText(errno));
         }
     }
     // A crash must not bring them back (btrfs logs the unlinks apart from the folder).
-    if (removed) SyncFolder(FolderComponent(parts.leftovers.front()));
+    if (removed) SyncFolder(FolderComponent(parts.leftovers.front()), messages);
 }
 
 }  // namespace skarvel

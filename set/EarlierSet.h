@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/MessageProcessor.h"
 #include "platform/FileIdentity.h"
 
 namespace skarvel {
@@ -34,7 +35,9 @@ EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity&
 
 // Removes the leftovers' names, then makes their removal durable; one that cannot go is told
 // to `couldNotGo` with the system's reason, and the others still go.
+// With `messages`, the wait for the device is on a thread of its own and the messages pass.
 void RemoveLeftovers(const EarlierParts& parts,
-                     const std::function<void(const std::string& part, const std::string& reason)>& couldNotGo);
+                     const std::function<void(const std::string& part, const std::string& reason)>& couldNotGo,
+                     MessagesWhenDue* messages = nullptr);
 
 }  // namespace skarvel

@@ -12,6 +12,7 @@
 #include "copy/FlushBehind.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSizeQuery.h"
+#include "platform/DeviceWait.h"
 #include "platform/FileStream.h"
 #include "platform/Paths.h"
 #include "platform/SmallFile.h"
@@ -29,42 +30,56 @@ namespace {
 // part names that lead to one file), and all of them go again when the user stops the run.
 class PartsOfThisRun {
 public:
+    explicit PartsOfThisRun(MessagesWhenDue& messages) : messages_(messages) {}
+
     TFileStream Create(const std::string& path) {
-        TFileStream part = TFileStream::Create(path, written_);
+        TFileStream part = TFileStream::Create(path, written_, &messages_);
         paths_.push_back(path);
         written_.insert(part.Identity());
         return part;
     }
 
+    // Freeing a large part's blocks takes a while: the window answers meanwhile.
     void RemoveAll() noexcept {
-        for (const std::string& path : paths_) UnlinkPath(path);
+        for (const std::string& path : paths_) WaitForDevice(&messages_, [&path] { return UnlinkPath(path); });
     }
 
 private:
+    MessagesWhenDue& messages_;
     std::vector<std::string> paths_;
     std::set<FileIdentity> written_;
 };
+
+// How the parts of a split reach the device. A few large ones are each flushed as soon as
+// their write-back is done, while the next ones are written, so that the device's own cache
+// never has much left at the end. Many small ones would pay a journal commit and a flush of
+// the device each (3 ms a part here: 2.5 s for 820 parts of 640Кб.): one commit of their file
+// system follows the copy on a thread of its own instead. A file system in user space (FUSE)
+// commits nothing for its daemon's device: each file is flushed there, whatever their number.
+CopyRun::TargetFlush FlushFor(const PartLayout& layout, const TFileStream& firstPart) {
+    constexpr std::int64_t kFewParts = 64;
+    constexpr std::int64_t kLargePart = std::int64_t{4} << 20;
+    if (firstPart.OnUserSpaceFileSystem()) return CopyRun::TargetFlush::EachFile;
+    const bool fewLargeParts = layout.partCount <= kFewParts && layout.partSize >= kLargePart;
+    return fewLargeParts ? CopyRun::TargetFlush::EachFile : CopyRun::TargetFlush::ByTheCaller;
+}
 
 // Writes the parts, the first of them created already and held by the caller, in one copy
 // run; gives the CRC-32 of the bytes they hold when one is wanted, summed on a second thread
 // just behind the copy while the source's pages are still in the page cache. The sizes are
 // those the source had when the split began: a source that grows meanwhile is split as it was.
-//
-// Each part's write-back starts behind its copy and goes on while the next parts are
-// written; the progress never runs more than about twice the pace's window ahead of the
-// device, about two seconds of its writing. Commits of their file system follow the copy on
-// a thread of its own, and one more once every part is written back makes them and their
-// names durable, where a flush of each would pay a commit and a flush of the device each
-// (3 ms a part here: 2.5 s for 820 parts of 640Кб.). A commit also waits for other
-// programs' unwritten data there, which may take seconds; the window answers meanwhile.
+// Each part's write-back follows its copy on the run's queue and goes on while the next parts
+// are written; the progress never runs more than about the pace's window ahead of the device,
+// about a second of its writing, and no wait for the device holds the window.
 std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, const PartLayout& layout,
                                  SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum) {
     const std::int64_t sourceSize = layout.sourceSize;
-    CopyRun run(frontEnd.messages);
+    const CopyRun::TargetFlush flush = FlushFor(layout, firstPart);
+    CopyRun run(frontEnd.messages, flush);
     std::optional<ChecksumFollower> checksum;
     if (sum) run.Follow(checksum.emplace(source));
-    FlushBehind commits(firstPart, FlushBehind::Reach::FileSystem);
-    run.Follow(commits);
+    std::optional<FlushBehind> commits;
+    if (flush == CopyRun::TargetFlush::ByTheCaller) run.Follow(commits.emplace(firstPart, FlushBehind::Reach::FileSystem));
     StepWatcher bar([&](const CopyStep& step) {
         frontEnd.progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
     });
@@ -73,6 +88,7 @@ std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, co
         const std::int64_t count = layout.SizeOfPart(k);
         if (k == 1) {
             run.Copy(source, firstPart, count);
+            run.Complete(firstPart);
         } else {
             auto later = std::make_unique<TFileStream>(parts.Create(PartName(source.Path(), k)));
             run.Copy(source, *later, count);
@@ -82,6 +98,8 @@ std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, co
         LetMessagesThrough(frontEnd.messages);
     }
     run.Finish();
+    // Their names too: a commit of the file system has them, flushes of the files have not.
+    if (flush == CopyRun::TargetFlush::EachFile) SyncFolder(FolderComponent(firstPart.Path()), &run.Messages());
     if (!checksum) return std::nullopt;
     return checksum->Sum();
 }
@@ -106,21 +124,21 @@ bool ManifestWouldReplaceAnInput(const std::string& manifestPath, const TFileStr
 // takes such a set for whole.
 class RunManifest {
 public:
-    RunManifest(const std::string& path, const PartSetManifest& unfinished)
-        : path_(path), recorded_(unfinished), file_(WriteFileInPlace(path, ManifestText(unfinished))) {}
+    RunManifest(const std::string& path, const PartSetManifest& unfinished, MessagesWhenDue& messages)
+        : path_(path), recorded_(unfinished), file_(WriteFileInPlace(path, ManifestText(unfinished), &messages)) {}
     RunManifest(const RunManifest&) = delete;
     RunManifest& operator=(const RunManifest&) = delete;
 
     // Adds the digest at the end of what is there. A manifest that cannot be finished goes,
     // so that it does not turn a whole set into a refused one, and a note tells why.
-    void Finish(const Digest& digest, CommandNotes& notes) {
+    void Finish(const Digest& digest, CommandNotes& notes, MessagesWhenDue& messages) {
         const std::string before = ManifestText(recorded_);
         recorded_.digest = digest;
         const std::string after = ManifestText(recorded_);
         try {
             file_->WriteAt(static_cast<std::int64_t>(before.size()), after.data() + before.size(),
                            after.size() - before.size());
-            file_->FlushToDevice();
+            file_->FlushToDevice(&messages);
             file_->Close();
         } catch (const Exception& error) {
             Remove();
@@ -188,7 +206,8 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
     RefuseIfHeldElsewhere(firstPartPath);
     if (written && !manifestIsAnInput) RefuseIfHeldElsewhere(manifestPath);
 
-    PartsOfThisRun parts;
+    MessagesWhenDue messages(&frontEnd.messages);
+    PartsOfThisRun parts(messages);
     std::optional<RunManifest> runManifest;
     try {
         // The unfinished manifest is in place and on the device before any part is there: at no
@@ -196,7 +215,8 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
         if (manifestIsAnInput) {
             frontEnd.notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
         } else if (written) {
-            runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt});
+            runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt},
+                                messages);
         } else if (!IsSameFile(manifestPath, sourcePath)) {
             RemoveFileName(manifestPath);
         }
@@ -207,10 +227,13 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
             WriteParts(source, firstPart, *layout, frontEnd, parts, runManifest.has_value());
         firstPart.Close();
         // Only once the new set is whole: a split that fails early leaves the earlier one be.
-        RemoveLeftovers(earlier, [&](const std::string& part, const std::string& reason) {
-            frontEnd.notes.Note(LeftoverNotRemovedText(part, reason));
-        });
-        if (runManifest) runManifest->Finish(*digest, frontEnd.notes);
+        RemoveLeftovers(
+            earlier,
+            [&](const std::string& part, const std::string& reason) {
+                frontEnd.notes.Note(LeftoverNotRemovedText(part, reason));
+            },
+            &messages);
+        if (runManifest) runManifest->Finish(*digest, frontEnd.notes, messages);
     } catch (const OperationStopped&) {
         parts.RemoveAll();
         if (runManifest) runManifest->Remove();
