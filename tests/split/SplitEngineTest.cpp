@@ -35,6 +35,7 @@ using testing::ReadFile;
 using testing::RecordingProgress;
 using testing::TempFolder;
 using testing::WriteFile;
+namespace fs = std::filesystem;
 
 class SplitEngineTest : public ::testing::Test {
 protected:
@@ -514,6 +515,67 @@ TEST_F(SplitEngineTest, TheLeftoversRemovalIsDurableBeforeDone) {
     // The last two flushes: the folder after the removals, then the finished manifest.
     ASSERT_GE(calls.flushes.size(), 2u);
     EXPECT_EQ(calls.flushes[calls.flushes.size() - 2], "fsync " + folder.Path().string());
+}
+
+
+// On a file system in user space (ntfs-3g, exfat-fuse, sshfs) a commit of the file system
+// reaches no device: each part is flushed itself, however many there are, and a flush that
+// fails is the write error of its part.
+TEST_F(SplitEngineTest, OnAFileSystemInUserSpaceEachPartIsFlushedItself) {
+    constexpr long kFuse = 0x65735546;
+    WriteFile(folder / "movie.avi", PatternBytes(100 * 1024));
+    testing::UnflushedSystemCalls calls;
+    calls.fileSystemType = kFuse;
+    {
+        ScopedSystemCalls scope(calls);
+        EXPECT_EQ(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), SplitOutcome::Done);
+    }
+    for (int k = 1; k <= 101; ++k) {
+        const std::string flush = "fdatasync " + (folder / ("movie." + PartNumberText(k)));
+        EXPECT_NE(std::find(calls.flushes.begin(), calls.flushes.end(), flush), calls.flushes.end()) << flush;
+    }
+    EXPECT_EQ(std::count_if(calls.flushes.begin(), calls.flushes.end(),
+                            [](const std::string& flush) { return flush.starts_with("syncfs"); }),
+              0);
+
+    // The daemon's flush of the second part fails.
+    struct FailingPartFlush : testing::UnflushedSystemCalls {
+        int Fdatasync(int fd) override {
+            const std::string path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+            if (path.ends_with("movie.002")) {
+                errno = EIO;
+                return -1;
+            }
+            return UnflushedSystemCalls::Fdatasync(fd);
+        }
+    } failing;
+    failing.fileSystemType = kFuse;
+    replaceParts.answers = {true};
+    ScopedSystemCalls scope(failing);
+    try {
+        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
+    }
+    EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
+}
+
+// Where a commit of the file system reaches the device, many small parts share one.
+TEST_F(SplitEngineTest, ManySmallPartsShareOneCommitOfTheirFileSystem) {
+    WriteFile(folder / "movie.avi", PatternBytes(100 * 1024));
+    testing::UnflushedSystemCalls calls;
+    {
+        ScopedSystemCalls scope(calls);
+        EXPECT_EQ(Split(folder / "movie.avi", PartBytes{1024}, frontEnd), SplitOutcome::Done);
+    }
+    const auto parts = std::count_if(calls.flushes.begin(), calls.flushes.end(), [](const std::string& flush) {
+        return flush.starts_with("fdatasync") && flush.find("movie.0") != std::string::npos;
+    });
+    EXPECT_EQ(parts, 0);
+    EXPECT_NE(std::find_if(calls.flushes.begin(), calls.flushes.end(),
+                           [](const std::string& flush) { return flush.starts_with("syncfs"); }),
+              calls.flushes.end());
 }
 
 }  // namespace

@@ -97,6 +97,10 @@ void FaultySystemCalls::RecordFlush(const std::string& flush) {
 
 int FaultySystemCalls::Fdatasync(int fd) {
     RecordFlush("fdatasync " + PathOfDescriptor(fd));
+    if (fdatasyncError) {
+        errno = *fdatasyncError;
+        return -1;
+    }
     return skipFlushes ? 0 : SystemCalls::Fdatasync(fd);
 }
 
@@ -108,6 +112,12 @@ int FaultySystemCalls::Fsync(int fd) {
 int FaultySystemCalls::Syncfs(int fd) {
     RecordFlush("syncfs " + PathOfDescriptor(fd));
     return skipFlushes ? 0 : SystemCalls::Syncfs(fd);
+}
+
+int FaultySystemCalls::Fstatfs(int fd, struct statfs* status) {
+    const int result = SystemCalls::Fstatfs(fd, status);
+    if (result == 0 && fileSystemType) status->f_type = *fileSystemType;
+    return result;
 }
 
 std::string WriteBackText(unsigned int flags, const std::string& path, std::int64_t from, std::int64_t length) {

@@ -39,6 +39,10 @@ public:
     std::optional<int> renameError;  // every rename fails with it
     std::optional<int> unlinkError;  // every unlink fails with it
     std::optional<int> ftruncateError;
+    // What fstatfs tells of every file system (its f_type): 0x65735546 is one in user space.
+    std::optional<long> fileSystemType;
+    // Every fdatasync fails with it, after it is recorded.
+    std::optional<int> fdatasyncError;
     std::optional<int> failFstatNumber;  // fails with EIO
     // The first open, read, write, copy_file_range and sendfile are each interrupted once
     // (EINTR) before they do anything, as a signal would.
@@ -89,6 +93,7 @@ public:
     int Fdatasync(int fd) override;
     int Fsync(int fd) override;
     int Syncfs(int fd) override;
+    int Fstatfs(int fd, struct statfs* status) override;
     int SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) override;
     int Ftruncate(int fd, off_t length) override;
     int Fstat(int fd, struct stat* status) override;
