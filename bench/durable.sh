@@ -3,8 +3,9 @@
 # What it costs that a done is on the disk: skarvel-cli split (with its manifest) against
 # coreutils split followed by `sync -d` of its parts, and skarvel-cli join (with its check)
 # against cat followed by `sync -d` of its output, from the page cache and from a cold
-# cache, in alternating rounds; then the cost of many small parts against few big ones for
-# split, join and verify; and what the device alone takes to flush the bytes. Median wall
+# cache, in alternating rounds, each also against what the device alone takes to write the
+# same bytes back (written into the page cache untimed, then only `sync -d` timed); then the
+# cost of many small parts against few big ones for split, join and verify. Median wall
 # times, ratios, peak RSS. See bench/README.md.
 set -euo pipefail
 shopt -s nullglob
@@ -125,17 +126,20 @@ main() {
     cmp "$run/s/big.skv" "$run/s/big.bin" || die "the joined file differs"
     for (( r = 0; r < rounds; r++ )); do parts_round "$SMALL_PRESET" small; parts_round "$PART_PRESET" big; done
     echo
-    printf '%-22s %10s %10s %7s %9s %9s\n' operation skarvel reference ratio "RSS KiB" "ref RSS"
+    read -r alone _ < <(median flush-alone)
+    # The limit is the device's own write-back of the same bytes; the reference is what
+    # coreutils and sync take.
+    printf '%-22s %10s %10s %7s %10s %9s %9s\n' operation skarvel reference ratio "to device" "RSS KiB" "ref RSS"
     for mode in "${modes[@]}"; do
         for op in split join; do
             read -r ours ours_rss < <(median "$op-ours-$mode")
             read -r theirs theirs_rss < <(median "$op-theirs-$mode")
-            printf '%-22s %10s %10s %7s %9s %9s\n' "$op ($mode)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "$ours_rss" "$theirs_rss"
+            printf '%-22s %10s %10s %7s %10s %9s %9s\n' "$op ($mode)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" \
+                "$(ratio "$ours" "$alone")" "$ours_rss" "$theirs_rss"
         done
     done
-    read -r alone _ < <(median flush-alone)
     read -r split_ref _ < <(median split-theirs-cached)
-    printf '%-22s %10s %10s %7s\n' "device flush alone" "$alone" "$split_ref" "$(ratio "$alone" "$split_ref")"
+    printf '%-22s %10s %10s %7s %10s\n' "device write-back alone" "$alone" "$split_ref" "$(ratio "$alone" "$split_ref")" "1.00"
     echo
     printf '%-22s %10s %10s %7s %9s\n' operation "640Кб." "100Мб." ratio "RSS KiB"
     for op in split verify join; do

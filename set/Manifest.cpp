@@ -77,6 +77,10 @@ public:
         std::optional<std::string_view>& value = values_[static_cast<std::size_t>(*key)];
         if (value) return false;
         value = line.substr(equals + 1);
+        // "filename = x" is written with blanks around its "=": they are no part of the name,
+        // which is kept byte for byte only from "filename=" written without them.
+        const std::string_view before = line.substr(0, equals);
+        if (!before.empty() && kBlanks.find(before.back()) != std::string_view::npos) value = WithoutBlanks(*value);
         return true;
     }
 

@@ -14,8 +14,10 @@
 //   first. A `filename=` that is not valid UTF-8 is in a Windows tool's code page and is read
 //   as Windows-1251.
 // - Blanks (spaces, tabs) around a key and around the size and CRC values are dropped: they
-//   cannot belong to a key or a number. A name is kept byte for byte, since a file name may
-//   begin or end with a blank; the joiner passes it through UsableFileName anyway.
+//   cannot belong to a key or a number. A name is kept byte for byte after "filename=", since
+//   a file name may begin or end with a blank; after "filename = ", written with blanks before
+//   the "=", the blanks around it go as for the other keys. The joiner passes it through
+//   UsableFileName anyway.
 // - A known key given twice makes the manifest unusable, even with the same value twice: no
 //   writer does that, and a check must not pick one of two sizes or CRCs.
 // - size (decimal digits, fitting in 64 bits signed) must be there and intact, and so must

@@ -204,9 +204,9 @@ void TForm1::Button2Click() {
                           .joinUnchecked = *this,
                           .startFromPartBelow = this};
     // The box's extension is the recorded name's once a part with a manifest is chosen.
-    const JoinRequest request{.firstPart = ChosenPath(),
-                              .naming = {.extension = JoinedExtension(), .extensionOfRecordedName = true},
-                              .targetFolder = targetFolder_};
+    JoinRequest request{.firstPart = ChosenPath(), .naming = {}, .targetFolder = targetFolder_};
+    request.naming.extension = JoinedExtension();
+    request.naming.extensionOfRecordedName = true;
     const Report report = RunJoinCommand(request, frontEnd);
 
     busy.Leave();

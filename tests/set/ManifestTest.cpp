@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[part set]\r\n\r\nfilename=movie.avi\r\nparts=3\r\nsize=1234567890\r\n; note\r\ncrc32=0A1B2C3D\r\n", kMovie},
         ParseRow{"BlanksAroundKeysAndNumbers", "filename=movie.avi\r\n size = 1234567890 \r\n\tcrc32\t=\t0A1B2C3D\r\n", kMovie},
         ParseRow{"NameKeptByteForByte", "filename= my movie.avi \r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{" my movie.avi ", 1, Crc32Digest(1)}},
+        ParseRow{"BlanksAroundTheNamesEquals", "filename = movie.avi \r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{"movie.avi", 1, Crc32Digest(1)}},
+        ParseRow{"ATabBeforeTheNamesEquals", "FILENAME\t=\t movie.avi\r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{"movie.avi", 1, Crc32Digest(1)}},
         ParseRow{"NameHoldsEquals", "filename=a=b.avi\r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{"a=b.avi", 1, Crc32Digest(1)}},
         ParseRow{"Utf8NameAfter", "filename=kino.avi\r\nfilenameutf8=кино.avi\r\nsize=1\r\ncrc32=1\r\n", PartSetManifest{"кино.avi", 1, Crc32Digest(1)}},
         ParseRow{"Utf8NameBefore", "FILENAMEUTF8=кино.avi\r\nsize=1\r\nfilename=kino.avi\r\ncrc32=1\r\n", PartSetManifest{"кино.avi", 1, Crc32Digest(1)}},
@@ -112,7 +114,7 @@ TEST(ManifestTextTest, ReadsBackWhatItWrote) {
 // A name that filename= cannot carry as it is goes also into Skarvel's own key, byte for byte,
 // and comes back from it exactly; filename= keeps it for the other tools.
 TEST(ManifestTextTest, ANameThatIsNoUtf8OrHoldsABackslashComesBackByteForByte) {
-    for (const std::string name : {"caf\xe9.bin"s, "\xff\xfe.bin"s, "a\\b.bin"s, "100%\xe9 sure.bin"s}) {
+    for (const std::string& name : {"caf\xe9.bin"s, "\xff\xfe.bin"s, "a\\b.bin"s, "100%\xe9 sure.bin"s}) {
         SCOPED_TRACE(name);
         const PartSetManifest manifest{name, 7, Crc32Digest(7), true};
         const std::string text = ManifestText(manifest);
