@@ -30,6 +30,10 @@ public:
     // writes; the file must stay open as long as this lives.
     WriteBehind(TFileStream& file, WriteBackQueue& queue, MessagesWhenDue& messages, DevicePace& pace)
         : file_(file), queue_(queue), messages_(messages), pace_(pace) {}
+    // Its calls may end after it is gone (a stop): what they tell is dropped then.
+    ~WriteBehind() { *alive_ = false; }
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
 
     // The file has been written up to `upTo` (its bytes from 0 on). Raises the failure of an
     // earlier write-back ("Stream write error").
@@ -64,13 +68,7 @@ private:
     bool flushAsked_ = false;
     bool flushed_ = false;
     int failure_ = 0;
-    // Whether this still lives when its calls end: they may end after it is gone (a stop).
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
-public:
-    ~WriteBehind() { *alive_ = false; }
-    WriteBehind(const WriteBehind&) = delete;
-    WriteBehind& operator=(const WriteBehind&) = delete;
 };
 
 // Files whose copy has ended but whose write-back (and flush) goes on while the next ones are
