@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What follows a copy run: a checksum summed just behind it, the flush that puts it on the
-// device, the bar inside a part. Each is told after every transfer how far the run has come,
+// device, the bar inside a part. Each is told, as the copy moves on, how far the run has come,
 // and finishes its own work once the run has copied everything.
 
 #include <cstdint>
 #include <functional>
 
 #include "frontend/MessageProcessor.h"
-#include "platform/FileStream.h"
 
 namespace skarvel {
 
 struct CopyStep {
-    std::int64_t done;  // the bytes the run has copied, in order, from its first on
-    const TFileStream& source;
-    const TFileStream& target;
+    std::int64_t done;            // the bytes the run has copied, in order, from its first on
+    std::int64_t sourcePosition;  // where the copy has come to in the file it reads
+    std::int64_t targetPosition;  // and in the file it writes
 };
 
 class CopyFollower {
 public:
     virtual ~CopyFollower() = default;
-    // After every transfer. What it raises (a failure it met) stops the run there.
+    // As the copy moves on (after a transfer, or a few when they are small), on the run's
+    // calling thread. What it raises (a failure it met) stops the run there.
     virtual void Copied(const CopyStep& step) = 0;
     // Once the run has copied `total` bytes and they are written back: ends the follower's own
     // work, waiting with the messages let through, and raises its failures.

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "copy/CopyRun.h"
 
-#include "copy/StreamCopy.h"
+#include <limits>
 
 namespace skarvel {
+namespace {
+
+constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
+
+}  // namespace
 
 CopyRun::CopyRun(MessageProcessor& messages, TargetFlush flush)
     : messages_(&messages), flush_(flush), inFlight_(pace_, messages_) {}
@@ -12,15 +17,41 @@ void CopyRun::Follow(CopyFollower& follower) { followers_.push_back(&follower); 
 
 void CopyRun::Copy(TFileStream& source, TFileStream& target, std::int64_t count) {
     WriteBehind& behind = BehindOf(target);
-    std::int64_t position = source.Position();
-    CopyStream(source, target, count, [&] {
-        done_ += source.Position() - position;
-        position = source.Position();
-        const CopyStep step{done_, source, target};
-        for (CopyFollower* follower : followers_) follower->Copied(step);
-        behind.Written(target.Position());
-        messages_.AfterStep();
-    });
+    Followed followed{behind, source.Position(), target.Position()};
+    copier_.Start(source, target, count);
+    try {
+        messages_.WaitUntil([&](std::chrono::milliseconds most) { return FollowFor(followed, most); });
+    } catch (...) {
+        // The streams are the caller's again only once the transfer under way has ended.
+        copier_.AskToEnd();
+        messages_.WaitUntil([this](std::chrono::milliseconds most) { return copier_.WaitPast(kAll, most).ended; },
+                            MessagesWhenDue::StopWhileWaiting::Later);
+        throw;
+    }
+    copier_.RaiseFailure();
+}
+
+bool CopyRun::FollowFor(Followed& followed, std::chrono::milliseconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const bool ahead = followed.behind.Ahead();
+        const CopyThread::Progress progress = copier_.WaitPast(followed.moved, ahead ? std::chrono::milliseconds(0) : left);
+        if (progress.moved > followed.moved) Tell(followed, progress.moved);
+        else queue_.Poll();
+        copier_.Hold(followed.behind.Ahead());
+        if (progress.ended) return true;
+        if (left.count() <= 0) return false;
+        if (followed.behind.Ahead()) queue_.WaitAndPoll(left);
+    }
+}
+
+void CopyRun::Tell(Followed& followed, std::int64_t moved) {
+    done_ += moved - followed.moved;
+    followed.moved = moved;
+    const CopyStep step{done_, followed.sourceStart + moved, followed.targetStart + moved};
+    for (CopyFollower* follower : followers_) follower->Copied(step);
+    followed.behind.Noted(step.targetPosition);
 }
 
 void CopyRun::Complete(TFileStream& target) { BehindOf(target).Finish(flush_ == TargetFlush::EachFile); }

@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of copies, the same for the split (one source, a target per part) and the join (a
-// source per part, one target): the bytes move from file to file, each target's data goes to
-// the device just behind the copy (WriteBehind, its waits on threads of the run's queue), the
-// messages pass when due, and the followers are told of every transfer. A follower is one line
+// source per part, one target): the bytes move from file to file on the run's copy thread,
+// each target's data goes to the device just behind the copy (WriteBehind, its waits on
+// threads of the run's queue), and the caller's thread lets the messages through while it
+// follows the copy and tells the followers how far it has come. A follower is one line
 // where the run is built:
 //
 //     CopyRun run(messages);
 //     run.Follow(checksum);
 //     run.Follow(flush);
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "copy/CopyFollower.h"
+#include "copy/CopyThread.h"
 #include "copy/DevicePace.h"
 #include "copy/WriteBackQueue.h"
 #include "copy/WriteBehind.h"
@@ -35,13 +38,14 @@ public:
     CopyRun(const CopyRun&) = delete;
     CopyRun& operator=(const CopyRun&) = delete;
 
-    // Told of every transfer from now on, and finished in the order followed. It must outlive
+    // Told how far the copy has come from now on, and finished in the order followed. It must outlive
     // the run's Finish.
     void Follow(CopyFollower& follower);
 
-    // Copies `count` bytes from the source's position to the target's, both advancing. A
-    // source that ends early raises "Stream read error", a write that cannot complete "Stream
-    // write error", a stop asked for OperationStopped; what was written stays written.
+    // Copies `count` bytes from the source's position to the target's, both advancing, and
+    // returns once the copy has ended. A source that ends early raises "Stream read error", a
+    // write that cannot complete "Stream write error", a stop asked for OperationStopped once
+    // the transfer under way has ended; what was written stays written.
     void Copy(TFileStream& source, TFileStream& target, std::int64_t count);
     // The target is whole: its write-back (and flush) goes on while the next targets are
     // written. It stays the caller's, open until the run has finished.
@@ -55,6 +59,18 @@ public:
     MessagesWhenDue& Messages() { return messages_; }
 
 private:
+    // The copy under way, as far as it has been followed.
+    struct Followed {
+        WriteBehind& behind;
+        std::int64_t sourceStart;
+        std::int64_t targetStart;
+        std::int64_t moved = 0;
+    };
+    // Follows the copy for at most `most`, holding it back while its target is ahead of the
+    // device; whether it has ended.
+    bool FollowFor(Followed& followed, std::chrono::milliseconds most);
+    // Tells the followers and the write-back that the copy has moved `moved` bytes.
+    void Tell(Followed& followed, std::int64_t moved);
     WriteBehind& BehindOf(TFileStream& target);
 
     MessagesWhenDue messages_;
@@ -64,8 +80,9 @@ private:
     FilesInFlight inFlight_;
     std::vector<CopyFollower*> followers_;
     std::int64_t done_ = 0;
-    // Last: gone first, so that its calls have ended before any file of the run is closed.
+    // Last: gone first, so that their calls have ended before any file of the run is closed.
     WriteBackQueue queue_;
+    CopyThread copier_;
 };
 
 }  // namespace skarvel

@@ -6,14 +6,19 @@
 namespace skarvel {
 
 void WriteBehind::Written(std::int64_t upTo) {
+    Noted(upTo);
+    if (!Ahead()) return;
+    messages_.WaitUntil([this](std::chrono::milliseconds most) {
+        queue_.WaitAndPoll(most);
+        return failure_ != 0 || !Ahead();
+    });
+    RaiseFailure();
+}
+
+void WriteBehind::Noted(std::int64_t upTo) {
     RaiseFailure();
     if (upTo - submitted_ >= kWriteBackBatch) Submit(upTo);
     queue_.Poll();
-    if (Unsettled() <= pace_.Window()) return;
-    messages_.WaitUntil([this](std::chrono::milliseconds most) {
-        queue_.WaitAndPoll(most);
-        return failure_ != 0 || Unsettled() <= pace_.Window();
-    });
     RaiseFailure();
 }
 

@@ -35,9 +35,14 @@ public:
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
 
-    // The file has been written up to `upTo` (its bytes from 0 on). Raises the failure of an
-    // earlier write-back ("Stream write error").
+    // The file has been written up to `upTo` (its bytes from 0 on), and the copy waits, with
+    // the messages let through, while it is Ahead. Raises the failure of an earlier write-back
+    // ("Stream write error").
     void Written(std::int64_t upTo);
+    // The same without the wait: the caller holds the copy back while it is Ahead.
+    void Noted(std::int64_t upTo);
+    // Whether more than the pace's window is not yet known to be on the device.
+    bool Ahead() const { return Unsettled() > pace_.Window(); }
     // Nothing more will be written: the rest goes to the device, then the file's data is
     // flushed (fdatasync) when `flush` asks. A second call asks for nothing more.
     void Finish(bool flush);

@@ -11,7 +11,7 @@ JoinedFile::JoinedFile(const std::string& path, MessageProcessor& messages, bool
       run_(messages),
       flush_(stream_, FlushBehind::Reach::File),
       bar_([this](const CopyStep& step) {
-          if (partway_) partway_(static_cast<double>(static_cast<long double>(step.source.Position()) / partSize_));
+          if (partway_) partway_(static_cast<double>(static_cast<long double>(step.sourcePosition) / partSize_));
       }) {
     if (summed) run_.Follow(checksum_.emplace(stream_));
     run_.Follow(flush_);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the tests of the threads behind a copy (FlushBehind, ChecksumFollower) with
+# Builds the tests of the threads of a copy (its own, FlushBehind, ChecksumFollower) with
 # ThreadSanitizer in a build folder of their own and runs them there: a data race fails the
 # run, naming both accesses.
 # Usage: tsan-threads.sh BUILD_FOLDER [GENERATOR [C++ COMPILER]]
@@ -16,5 +16,5 @@ cmake --build "$build" --parallel 2 --target copy_tests checksum_tests >"$build.
   { tail -n 50 "$build.build.log" >&2; exit 1; }
 # halt_on_error: the first race ends the program with its report, not a pass with a note.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-"$build/tests/copy_tests" --gtest_filter='FlushBehind*:WriteBehind*:FilesInFlight*' --gtest_brief=1
+"$build/tests/copy_tests" --gtest_filter='CopyRun*:FlushBehind*:WriteBehind*:FilesInFlight*' --gtest_brief=1
 "$build/tests/checksum_tests" --gtest_filter='*ChecksumFollower*' --gtest_brief=1

@@ -17,6 +17,7 @@
 #include "base/Errors.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TimedWindow.h"
 
 namespace skarvel {
 namespace {
@@ -24,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::TempFolder;
+using testing::TimedWindow;
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
@@ -62,30 +64,6 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-};
-
-// The window as the waits see it: each turn is timed, a turn may release the device, and it
-// may ask to stop.
-struct TimedWindow : MessageProcessor {
-    std::vector<Clock::time_point> turns;
-    std::function<void()> onTurn;
-    bool stop = false;
-    void ProcessMessages() override {
-        turns.push_back(Clock::now());
-        if (onTurn) onTurn();
-    }
-    bool StopRequested() const override { return stop; }
-
-    // The longest time between two turns, the start and the end counted as turns.
-    Clock::duration LongestGap(Clock::time_point start, Clock::time_point end) const {
-        Clock::duration longest{};
-        Clock::time_point last = start;
-        for (const Clock::time_point turn : turns) {
-            longest = std::max(longest, turn - last);
-            last = turn;
-        }
-        return std::max(longest, end - last);
-    }
 };
 
 class WriteBehindTest : public ::testing::Test {
