@@ -41,6 +41,7 @@ public:
                              {std::to_string(partsJoined_), joinedSize_, percent}));
     }
     void Finish() { line_.Finish(); }
+    TerminalLine& Line() { return line_; }
     void Refresh(const std::string& joinedPath) override {
         joinedSize_ = ThreeUnitSizeText(FileSizeQuery(joinedPath), separator_);
         line_.Show(Formatted(_("Сборка: частей %s, %s"), {std::to_string(partsJoined_), joinedSize_}));
@@ -60,6 +61,14 @@ public:
     bool Confirm(const std::string&) override { return false; }
 };
 
+// A join refused for a part below the one given, nobody there to ask, names the option that
+// starts from the part given; the part below is the one to give to start from it. It is the
+// refusal when no other question was put, for that part is looked for first.
+Report PartBelowExplained(const Report& report, bool onlyPartBelowRefuses) {
+    if (!onlyPartBelowRefuses || report.kind != ReportKind::Declined) return report;
+    return {ReportKind::Declined, report.text + " (" + _(kStartFromPickedWithForce) + ")"};
+}
+
 JoinRequest RequestOf(const Invocation& invocation) {
     JoinRequest request{invocation.operands[0], {}, ""};
     if (invocation.operands.size() > 1) request.naming.extension = invocation.operands[1];
@@ -76,13 +85,13 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     const JoinRequest request = RequestOf(invocation);
     CommandLineOptions options(invocation.targetFolder.has_value());
     JoinShown shown;
-    TerminalQuestion replace(invocation.force, kReplaceWithForce, signals);
-    TerminalQuestion joinUnchecked(invocation.noCheck, kJoinWithoutCheck, signals);
+    TerminalQuestion replace(invocation.force, kReplaceWithForce, signals, &shown.Line());
+    TerminalQuestion joinUnchecked(invocation.noCheck, kJoinWithoutCheck, signals, &shown.Line());
     NotesOnStandardError notes;
     // A script names the part it starts from: with --force the join starts there, whatever
     // lies below it; on a terminal the user is asked; else a part below it refuses the join.
     StartFromGivenPart startFromGiven;
-    TerminalQuestion partBelow(false, nullptr, signals);
+    TerminalQuestion partBelow(false, nullptr, signals, &shown.Line());
     Confirmation* startFromPartBelow = nullptr;
     if (invocation.force) {
         startFromPartBelow = &startFromGiven;
@@ -93,7 +102,9 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();
-    return PrintReport(joinUnchecked.Explained(replace.Explained(report)), invocation.quiet, signals.Signal());
+    return PrintReport(PartBelowExplained(joinUnchecked.Explained(replace.Explained(report)),
+                                          startFromPartBelow == nullptr && !replace.Put() && !joinUnchecked.Put()),
+                       invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

@@ -40,7 +40,7 @@ SplitRequest RequestOf(const Invocation& invocation) {
 int RunSplit(const Invocation& invocation, StopSignals& signals) {
     const SplitRequest request = RequestOf(invocation);
     PercentShown progress(_("Разрезка"));
-    TerminalQuestion question(invocation.force, kReplaceWithForce, signals);
+    TerminalQuestion question(invocation.force, kReplaceWithForce, signals, &progress.Line());
     NotesOnStandardError notes;
     SplitFrontEnd frontEnd{progress, signals, question, notes};
     const Report report = RunSplitCommand(request, frontEnd);

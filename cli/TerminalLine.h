@@ -50,6 +50,7 @@ public:
     void SetPosition(int position) override { Show(position); }
     void ShowPartway(double position) override;
     void Finish() { line_.Finish(); }
+    TerminalLine& Line() { return line_; }
 
 private:
     void Show(int percent) { line_.Show(label_ + ": " + std::to_string(percent) + "%"); }

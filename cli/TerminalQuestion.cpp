@@ -42,8 +42,9 @@ std::optional<std::string> ReadAnswer(const StopSignals& signals) {
 
 }  // namespace
 
-TerminalQuestion::TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals)
-    : answeredByOption_(answeredByOption), howToAnswerYes_(howToAnswerYes), signals_(signals) {}
+TerminalQuestion::TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals,
+                                   TerminalLine* statusLine)
+    : answeredByOption_(answeredByOption), howToAnswerYes_(howToAnswerYes), signals_(signals), statusLine_(statusLine) {}
 
 bool TerminalQuestion::Confirm(const std::string& question) {
     if (answeredByOption_) return true;
@@ -52,6 +53,7 @@ bool TerminalQuestion::Confirm(const std::string& question) {
         return false;
     }
     askedOnTerminal_ = true;
+    if (statusLine_ != nullptr) statusLine_->Finish();
     // The question names files from outside: no control character of theirs reaches the terminal.
     std::fprintf(stderr, "%s: %s %s ", kProgramName, PrintableText(question).c_str(), _("(д/н)"));
     std::fflush(stderr);

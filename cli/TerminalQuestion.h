@@ -6,12 +6,14 @@
 #include "base/Report.h"
 #include "base/Translation.h"
 #include "cli/StopSignals.h"
+#include "cli/TerminalLine.h"
 #include "frontend/Confirmation.h"
 
 namespace skarvel::cli {
 
 inline constexpr const char* kReplaceWithForce = N_("заменить: -f");
 inline constexpr const char* kJoinWithoutCheck = N_("соединить без проверки: --no-check");
+inline constexpr const char* kStartFromPickedWithForce = N_("начать с указанной части: -f");
 
 // A command's question. Its option (--force, --no-check) answers yes beforehand; on a
 // terminal (standard input and standard error both one) the question is asked and waits, as
@@ -23,8 +25,13 @@ public:
     // `howToAnswerYes` names the option that answers yes, as a refusal without a terminal
     // tells it: kReplaceWithForce, kJoinWithoutCheck; null for a question only ever put on a
     // terminal.
-    TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals);
+    // `statusLine`, when given, is the command's progress line: it is wiped before the
+    // question, which then begins a line of its own.
+    TerminalQuestion(bool answeredByOption, const char* howToAnswerYes, const StopSignals& signals,
+                     TerminalLine* statusLine = nullptr);
     bool Confirm(const std::string& question) override;
+    // Whether the question was put: asked on the terminal, or refused for want of one.
+    bool Put() const { return askedOnTerminal_ || refusedWithoutTerminal_; }
 
     // The command's report as the command line tells it, when this question ended it: a
     // refusal the user gave on the terminal needs no more words, one made for want of a
@@ -36,6 +43,7 @@ private:
     bool answeredByOption_;
     const char* howToAnswerYes_;
     const StopSignals& signals_;
+    TerminalLine* statusLine_;
     bool askedOnTerminal_ = false;
     bool refusedWithoutTerminal_ = false;
     bool stoppedWhileAsking_ = false;

@@ -99,9 +99,11 @@ TEST_P(CliTerminalQuestionTest, TheSplitAsksAndTakesTheAnswer) {
     WriteFile(folder / "movie.avi", "new");
     WriteFile(folder / "movie.001", "old part");
     const TerminalRun run = RunOnTerminal(CommandLine({"split", "movie.avi"}), folder.Path(), GetParam().typed);
-    EXPECT_NE(run.terminal.find("skarvel-cli: Части файла movie.avi уже существуют (1). Заменить? (д/н) "),
-              std::string::npos)
-        << run.terminal;
+    const std::size_t question = run.terminal.find("skarvel-cli: Части файла movie.avi уже существуют (1). Заменить? (д/н) ");
+    ASSERT_NE(question, std::string::npos) << run.terminal;
+    // The status line drawn before it is wiped: the question begins a line of its own.
+    const std::string before = run.terminal.substr(0, question);
+    EXPECT_TRUE(before.find('%') == std::string::npos || before.ends_with("\r\033[K")) << before;
     EXPECT_EQ(run.exitCode, GetParam().replaced ? 0 : 1);
     EXPECT_EQ(ReadFile(folder / "movie.001"), GetParam().replaced ? "new" : "old part");
     // A refusal the user typed is not told back again.

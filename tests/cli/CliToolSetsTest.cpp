@@ -27,7 +27,7 @@ TEST_P(CliToolSetsTest, JoinsUnderTheNameThatWasMeant) {
     EXPECT_EQ(result.exitCode, set.cliExitCode) << result.err;
     if (!set.cliFrom) {
         EXPECT_EQ(result.err, std::string("skarvel-cli: Перед выбранной частью есть часть файла rec.001. "
-                                          "Начать соединение с неё?\n"));
+                                          "Начать соединение с неё? (начать с указанной части: -f)\n"));
         EXPECT_FALSE(Exists(folder / set.joined));
         return;
     }
