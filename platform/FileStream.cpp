@@ -2,6 +2,7 @@
 #include "platform/FileStream.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -267,6 +268,11 @@ void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
         if (put <= 0) ThrowWriteError(put < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(put);
     }
+}
+
+void TFileStream::MoveTo(std::int64_t position) {
+    if (Sys().Seek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowWriteError(errno);
+    position_ = position;
 }
 
 void TFileStream::RenameTo(const std::string& path) {

@@ -67,6 +67,10 @@ public:
     // Writes `count` bytes at `offset` without moving the position, or raises "Stream write
     // error".
     void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+    // Moves the position that the next read, write or copy uses. Beyond the end, what a write
+    // there leaves between is a hole that reads as zeros: a range kept for bytes written
+    // later at their place. Raises "Stream write error".
+    void MoveTo(std::int64_t position);
 
     // Write-back of what was written: started for a range without waiting, waited for a
     // range, and the whole file's data put on the device (fdatasync). A file system that

@@ -20,6 +20,8 @@
 #include "set/EarlierSet.h"
 #include "set/Manifest.h"
 #include "set/PartNames.h"
+#include "set/RecoveryNames.h"
+#include "set/SplitRecovery.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
@@ -57,18 +59,23 @@ private:
 // names durable, where a flush of each would pay a commit and a flush of the device each
 // (3 ms a part here: 2.5 s for 820 parts of 640Кб.). A commit also waits for other
 // programs' unwritten data there, which may take seconds; the window answers meanwhile.
+//
+// The recovery files' follower, when there is one, reads the source behind the copy too and
+// moves the bar with its own work.
 std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, const PartLayout& layout,
-                                 SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum) {
+                                 SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum, SplitRecovery* recovery) {
     const std::int64_t sourceSize = layout.sourceSize;
+    ProgressIndicator& progress = recovery != nullptr ? *recovery : frontEnd.progress;
     CopyRun run(frontEnd.messages);
     std::optional<ChecksumFollower> checksum;
     if (sum) run.Follow(checksum.emplace(source));
     FlushBehind commits(firstPart, FlushBehind::Reach::FileSystem);
     run.Follow(commits);
     StepWatcher bar([&](const CopyStep& step) {
-        frontEnd.progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
+        progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
     });
     run.Follow(bar);
+    if (recovery != nullptr) run.Follow(*recovery);
     for (std::int64_t k = 1; k <= layout.partCount; ++k) {
         const std::int64_t count = layout.SizeOfPart(k);
         if (k == 1) {
@@ -78,7 +85,7 @@ std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, co
             run.Copy(source, *later, count);
             run.Release(std::move(later));
         }
-        frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
+        progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
     }
     run.Finish();
@@ -166,7 +173,17 @@ std::optional<PartLayout> LayoutOf(const PartSizing& sizing, std::int64_t source
     return PartLayout{sourceSize, partSize, count};
 }
 
-SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd, Manifest manifest) {
+// The parts of the layout, as the recovery files describe them.
+std::vector<SplitPart> PartsOf(const TFileStream& source, const PartLayout& layout) {
+    std::vector<SplitPart> parts;
+    for (std::int64_t k = 1; k <= layout.partCount; ++k) {
+        parts.push_back({PartName(source.Path(), k), static_cast<std::uint64_t>(layout.SizeOfPart(k))});
+    }
+    return parts;
+}
+
+SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd, Manifest manifest,
+                   const std::optional<par2::RecoveryWish>& recoveryWish) {
     frontEnd.progress.SetPosition(0);
     TFileStream source = TFileStream::OpenForReading(sourcePath);
     const std::int64_t sourceSize = source.Size();
@@ -190,6 +207,7 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
 
     PartsOfThisRun parts;
     std::optional<RunManifest> runManifest;
+    std::optional<SplitRecovery> recovery;
     try {
         // The unfinished manifest is in place and on the device before any part is there: at no
         // instant does a kill leave parts that a join would take for a whole set.
@@ -200,12 +218,17 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
         } else if (!IsSameFile(manifestPath, sourcePath)) {
             RemoveFileName(manifestPath);
         }
+        // So are the recovery files: an earlier set's would describe parts that are gone.
+        RemoveRecoveryFiles(SplitRecoveryBase(source.Path()), AbsolutePath(source.Path()));
+        if (written) recovery.emplace(source, PartsOf(source, *layout), recoveryWish, frontEnd.progress);
         // Held until the run ends: another Skarvel process that splits or joins this set
         // meanwhile is refused at its first part.
         TFileStream firstPart = parts.Create(firstPartPath);
-        const std::optional<Digest> digest =
-            WriteParts(source, firstPart, *layout, frontEnd, parts, runManifest.has_value());
+        const std::optional<Digest> digest = WriteParts(source, firstPart, *layout, frontEnd, parts,
+                                                        runManifest.has_value(), recovery ? &*recovery : nullptr);
         firstPart.Close();
+        // On the device before the manifest is finished: only then does a set count as whole.
+        if (recovery) recovery->WriteFiles(frontEnd.messages, frontEnd.notes);
         // Only once the new set is whole: a split that fails early leaves the earlier one be.
         RemoveLeftovers(earlier, [&](const std::string& part, const std::string& reason) {
             frontEnd.notes.Note(LeftoverNotRemovedText(part, reason));
@@ -214,6 +237,7 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
     } catch (const OperationStopped&) {
         parts.RemoveAll();
         if (runManifest) runManifest->Remove();
+        if (recovery) recovery->RemoveFiles();
         return SplitOutcome::Stopped;
     }
     source.Close();

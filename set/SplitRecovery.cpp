@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "set/SplitRecovery.h"
+
+#include <algorithm>
+
+#include "base/Errors.h"
+#include "par2/FileHasher.h"
+#include "par2/SetIdentity.h"
+#include "par2/SetWriter.h"
+#include "platform/PathCalls.h"
+#include "platform/Paths.h"
+#include "platform/SmallFile.h"
+#include "set/RecoveryNames.h"
+#include "set/RecoveryTexts.h"
+#include "set/WorkAside.h"
+#include "text/PathComponents.h"
+
+namespace skarvel {
+namespace {
+
+// Recovery data goes to its file in pieces of this size, with the messages let through
+// between them and the write-back of each started at once.
+constexpr std::size_t kWritePiece = std::size_t{4} << 20;
+// A later pass reads the parts a piece of this size at a time.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
+// A recovery file being written, as the format's writer gives its bytes.
+class StreamSink final : public par2::ByteSink {
+public:
+    StreamSink(TFileStream& file, std::uint64_t& written) : file_(file), written_(written) {}
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        file_.WriteAt(static_cast<std::int64_t>(offset), bytes.data(), bytes.size());
+        written_ += bytes.size();
+        // The device writes a large piece while the next is made; the flush at the end finds
+        // little left.
+        if (bytes.size() >= kWritePiece / 2) {
+            file_.StartWriteBack(static_cast<std::int64_t>(offset), static_cast<std::int64_t>(offset + bytes.size()));
+        }
+    }
+
+private:
+    TFileStream& file_;
+    std::uint64_t& written_;
+};
+
+}  // namespace
+
+// A recovery file under its temporary name until it is whole and on the device.
+class SplitRecovery::FileInPlace {
+public:
+    explicit FileInPlace(std::string path) : path_(std::move(path)), file_(CreateTemporaryFor(path_)), temporary_(file_.Path()) {}
+
+    TFileStream& File() { return file_; }
+    const std::string& Path() const { return path_; }
+    void Put() {
+        PutInPlace(file_, path_);
+        placed_ = true;
+        file_.Close();
+    }
+    // Only a name this run made goes: the temporary one, or the file's own once it is there.
+    void Remove() noexcept {
+        try {
+            file_.Close();
+        } catch (...) {
+            // What it held goes anyway.
+        }
+        UnlinkPath(placed_ ? path_ : temporary_);
+    }
+
+private:
+    std::string path_;
+    TFileStream file_;
+    std::string temporary_;
+    bool placed_ = false;
+};
+
+SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
+                             const std::optional<par2::RecoveryWish>& wish, ProgressIndicator& bar)
+    : source_(source), parts_(std::move(parts)), bar_(bar), indexPath_(par2::IndexFileName(SplitRecoveryBase(source.Path()))) {
+    std::vector<std::uint64_t> sizes;
+    for (const SplitPart& part : parts_) {
+        sizes.push_back(part.size);
+        sourceBytes_ += part.size;
+    }
+    work_ = sourceBytes_;
+    par2::RecoveryWish asked = wish.value_or(par2::RecoveryWish{par2::RecoveryWish::Kind::WholeParts, 0});
+    // No set loses more parts than it has: more recovery data would rebuild nothing more.
+    const auto filled = static_cast<std::uint32_t>(std::count_if(sizes.begin(), sizes.end(), [](auto size) { return size > 0; }));
+    if (asked.kind == par2::RecoveryWish::Kind::WholeParts) asked.parts = std::min(asked.parts, filled);
+    choice_ = par2::ChooseSlices(sizes, asked);
+    if (choice_.status != par2::SliceChoice::Status::Chosen) {
+        // An empty source has nothing to protect; a set of more parts than the format's slices
+        // cannot be described, which the user is told when recovery data was asked for.
+        if (choice_.status == par2::SliceChoice::Status::TooManyParts && wish) notWritten_ = _(kTooManyPartsForRecoveryText);
+        return;
+    }
+    if (AbsolutePath(indexPath_) == AbsolutePath(source.Path())) {
+        notWritten_ = _(kRecoveryNameIsTheSourceText);
+        return;
+    }
+    writes_ = true;
+
+    // The slices' order is that of the parts' ids, which need each part's first 16 KiB: read
+    // before the copy, 16 KiB a part, and checked against what the copy read at the end.
+    std::vector<par2::Md5Digest> ids;
+    std::vector<std::uint8_t> head(par2::k16k);
+    std::uint64_t offset = 0;
+    for (std::size_t k = 0; k < parts_.size(); offset += parts_[k].size, ++k) {
+        if (parts_[k].size == 0) continue;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(par2::k16k, parts_[k].size));
+        const std::size_t got = source.ReadAt(static_cast<std::int64_t>(offset), head.data(), want);
+        if (got < want) throw EReadError::EndedEarly(source.Name());
+        heads_.push_back(par2::Md5Of16k({head.data(), got}));
+        ids.push_back(par2::FileId(heads_.back(), parts_[k].size, FileNameComponent(parts_[k].path)));
+        planned_.push_back({k, 0});
+    }
+    const std::vector<std::size_t> order = par2::MainPacketOrder(ids);
+    std::uint32_t next = 0;
+    for (std::size_t i : order) {
+        planned_[i].firstSlice = next;
+        next += static_cast<std::uint32_t>(par2::SlicesOf(parts_[planned_[i].part].size, choice_.sliceSize));
+    }
+
+    const std::uint32_t recovery = choice_.recoverySlices;
+    for (std::uint32_t e = 0; e < recovery; ++e) exponents_.push_back(static_cast<std::uint16_t>(e));
+    if (recovery > 0) {
+        // A volume holds at most a part's worth of recovery data, the slices of a full part, so
+        // that it goes on a disk of the parts' size and a disk lost costs no more than it holds.
+        // The packets around the data (68 bytes a slice, the set's description once for each
+        // power of two of the volume's slices, the creator) come on top: a few KiB, which the
+        // part size presets leave room for on their disks.
+        volumes_ = par2::PlanVolumes(recovery, std::max<std::uint32_t>(choice_.slicesPerPart, 1));
+        const std::uint64_t perSlice = std::max<std::uint64_t>(4, kRecoveryWindowBytes / recovery / 4 * 4);
+        window_ = std::min(choice_.sliceSize, perSlice);
+        passes_ = static_cast<std::uint32_t>((choice_.sliceSize + window_ - 1) / window_);
+        encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, 0, window_);
+        work_ += (passes_ - 1) * sourceBytes_ + std::uint64_t{recovery} * choice_.sliceSize;
+    }
+    work_ += sourceBytes_;
+    PartHashers::Piece piece;
+    if (encoder_) piece = [this](std::size_t p, std::uint64_t at, std::span<const std::uint8_t> bytes) { AddPiece(p, at, bytes); };
+    hashers_.emplace(source_, choice_.sliceSize, 0, std::move(piece));
+    offset = 0;
+    for (std::size_t k = 0; k < parts_.size(); offset += parts_[k].size, ++k) {
+        if (parts_[k].size > 0) hashers_->Add(offset, parts_[k].size, FileNameComponent(parts_[k].path));
+    }
+}
+
+SplitRecovery::~SplitRecovery() {
+    // The hashers first: one may be adding to the encoder, whose threads must free it.
+    hashers_.reset();
+}
+
+void SplitRecovery::AddPiece(std::size_t hashed, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t slice = choice_.sliceSize;
+    while (!bytes.empty()) {
+        const std::uint64_t inSlice = offset % slice;
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), slice - inSlice));
+        // Only the first pass's window of each slice is made during the copy.
+        if (inSlice < window_) {
+            const std::size_t inWindow = static_cast<std::size_t>(std::min<std::uint64_t>(take, window_ - inSlice));
+            const std::lock_guard lock(encoderMutex_);
+            encoder_->Add(planned_[hashed].firstSlice + static_cast<std::uint32_t>(offset / slice), inSlice,
+                          bytes.first(inWindow));
+        }
+        bytes = bytes.subspan(take);
+        offset += take;
+    }
+}
+
+void SplitRecovery::Copied(const CopyStep& step) {
+    if (hashers_) hashers_->Ready(static_cast<std::uint64_t>(step.source.Position()));
+    ShowBar();
+}
+
+void SplitRecovery::Finish(std::int64_t total, MessagesWhenDue& messages) {
+    if (!writes_) return;
+    hashers_->Ready(static_cast<std::uint64_t>(total));
+    messages.WaitUntil([&](std::chrono::milliseconds turn) {
+        ShowBar();
+        return hashers_->DoneWithin(turn);
+    });
+    for (std::size_t p = 0; p < planned_.size(); ++p) sums_.push_back(hashers_->Sums(p));
+    hashers_.reset();
+    if (encoder_) {
+        WorkWatch watch;
+        RunAside(messages, watch, [&] { encoder_->Finish(); }, [&] { ShowBar(); });
+    }
+}
+
+void SplitRecovery::SetPosition(int position) {
+    copied_ = position / 100.0;
+    ShowBar();
+}
+
+void SplitRecovery::ShowPartway(double position) {
+    copied_ = position / 100.0;
+    ShowBar();
+}
+
+void SplitRecovery::ShowBar() {
+    const std::uint64_t hashed = hashers_ ? hashers_->Hashed() : (sums_.empty() ? 0 : sourceBytes_);
+    const double done = copied_ * static_cast<double>(sourceBytes_) + static_cast<double>(hashed) +
+                        static_cast<double>(laterRead_.load(std::memory_order_relaxed)) + static_cast<double>(written_);
+    const double shown = work_ == 0 ? 100.0 : std::min(100.0, 100.0 * done / static_cast<double>(work_));
+    bar_.SetPosition(static_cast<int>(shown));
+    bar_.ShowPartway(shown);
+}
+
+void SplitRecovery::MakeWindow(par2::RecoveryEncoder& encoder, std::uint64_t from, std::uint64_t to, WorkWatch& watch) {
+    const std::uint64_t slice = choice_.sliceSize;
+    std::vector<std::uint8_t> buffer(kReadPiece);
+    for (const Planned& planned : planned_) {
+        const SplitPart& part = parts_[planned.part];
+        TFileStream opened = TFileStream::OpenForReading(part.path);
+        WatchedReader file(opened, watch);
+        for (std::uint64_t s = 0; s * slice < part.size; ++s) {
+            const std::uint64_t start = s * slice + from;
+            if (start >= part.size) continue;
+            const std::uint64_t end = std::min(part.size, s * slice + to);
+            for (std::uint64_t at = start; at < end;) {
+                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
+                const std::size_t got = file.ReadAt(static_cast<std::int64_t>(at), buffer.data(), want);
+                if (got < want) throw EReadError::EndedEarly(file.Name());
+                encoder.Add(planned.firstSlice + static_cast<std::uint32_t>(s), at - s * slice, {buffer.data(), got});
+                at += got;
+                laterRead_.fetch_add(got, std::memory_order_relaxed);
+            }
+        }
+        opened.Close();
+    }
+}
+
+void SplitRecovery::Abandon(const std::string& reason, CommandNotes& notes) {
+    RemoveFiles();
+    notes.Note(RecoveryNotWrittenText(indexPath_, reason));
+}
+
+void SplitRecovery::WriteFiles(MessageProcessor& processor, CommandNotes& notes) {
+    MessagesWhenDue messages(&processor);
+    if (!writes_) {
+        if (!notWritten_.empty()) notes.Note(RecoveryNotWrittenText(indexPath_, notWritten_));
+        return;
+    }
+    for (std::size_t p = 0; p < planned_.size(); ++p) {
+        if (sums_[p].md5Of16k != heads_[p]) return Abandon(_(kSourceChangedText), notes);
+    }
+    const std::string base = SplitRecoveryBase(source_.Path());
+    const std::vector<std::string> names = par2::VolumeFileNames(base, volumes_);
+    for (const std::string& name : names) {
+        if (AbsolutePath(name) == AbsolutePath(source_.Path())) return Abandon(_(kRecoveryNameIsTheSourceText), notes);
+    }
+    const par2::RecoverySet set = par2::MakeRecoverySet(choice_.sliceSize, sums_);
+    const par2::CriticalPackets packets = par2::CriticalPackets::Of(set);
+    WorkWatch watch;
+    try {
+        for (const std::string& name : names) files_.push_back(std::make_unique<FileInPlace>(name));
+        files_.push_back(std::make_unique<FileInPlace>(indexPath_));
+        std::vector<StreamSink> sinks;
+        for (auto& file : files_) sinks.emplace_back(file->File(), written_);
+        std::vector<par2::VolumeWriter> writers;
+        writers.reserve(volumes_.size());
+        for (std::size_t v = 0; v < volumes_.size(); ++v)
+            writers.emplace_back(packets, volumes_[v].firstExponent, volumes_[v].count, sinks[v]);
+        par2::WriteIndexFile(packets, sinks.back());
+
+        for (std::uint32_t pass = 0; pass < passes_; ++pass) {
+            const std::uint64_t from = pass * window_, to = std::min(choice_.sliceSize, from + window_);
+            if (pass > 0) {
+                encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, from, to);
+                RunAside(messages, watch, [&] {
+                    MakeWindow(*encoder_, from, to, watch);
+                    encoder_->Finish();
+                }, [&] { ShowBar(); });
+            }
+            for (std::size_t v = 0; v < volumes_.size(); ++v) {
+                for (std::uint32_t e = volumes_[v].firstExponent; e < volumes_[v].firstExponent + volumes_[v].count; ++e) {
+                    const std::span<const std::uint8_t> data = encoder_->Slice(e);
+                    for (std::size_t at = 0; at < data.size(); at += kWritePiece) {
+                        writers[v].WriteSlice(e, from + at, data.subspan(at, std::min(kWritePiece, data.size() - at)));
+                        ShowBar();
+                        messages.AfterStep();
+                    }
+                }
+            }
+            encoder_.reset();
+        }
+        for (par2::VolumeWriter& writer : writers) writer.Finish();
+        // The volumes first, the index last: the index is what a tool looks for first.
+        RunAside(messages, watch, [&] {
+            for (auto& file : files_) file->Put();
+            SyncFolder(FolderComponent(indexPath_));
+        }, [&] { ShowBar(); });
+    } catch (const OperationStopped&) {
+        RemoveFiles();
+        throw;
+    } catch (const Exception& error) {
+        Abandon(error.Message(), notes);
+        return;
+    }
+    bar_.SetPosition(100);
+}
+
+void SplitRecovery::RemoveFiles() noexcept {
+    for (auto& file : files_) file->Remove();
+    files_.clear();
+}
+
+}  // namespace skarvel
