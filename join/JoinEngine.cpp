@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
+#include "join/RecoveredJoin.h"
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
 #include "platform/PathCalls.h"
@@ -88,9 +89,24 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
     if (set.WouldBeHitBy(joinedPath) || (manifest && IsSameFile(set.Manifest().path, PathLedTo(joinedPath)))) {
         return {JoinOutcome::JoinedNameIsAPart};
     }
+    // The recovery files beside the set, read before anything is written: they tell what each
+    // part should hold, and what of it is missing already. A split that did not end has none.
+    std::optional<SetRecovery> recovery;
+    if (atTheSetsStart && (!manifest || manifest->Finished())) recovery = RecoveryOfSet(set, manifest, frontEnd);
+    if (recovery && set.WouldBeHitBy(joinedPath, recovery->files)) return {JoinOutcome::JoinedNameIsAPart};
+    std::optional<RecoveryPlan> plan;
+    if (recovery && severalDisks == nullptr) {
+        plan = PlanRecoveredJoin(set, *recovery);
+        if (plan->knownMissing > plan->recoverySlices) {
+            return {JoinOutcome::CannotRebuild, "", plan->knownMissing, plan->recoverySlices};
+        }
+        PartSetCheck leftovers;
+        leftovers.leftovers = plan->leftovers;
+        RefusalOf(leftovers, frontEnd.notes);
+    }
     // The parts are measured against the manifest before anything is written.
     int partCount = static_cast<int>(set.Parts().size());
-    if (manifest && severalDisks == nullptr) {
+    if (manifest && severalDisks == nullptr && !plan) {
         const PartSetCheck check = CheckPartSet(set, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
@@ -99,7 +115,11 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         return {JoinOutcome::Declined};
     }
     try {
-        if (severalDisks != nullptr) return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks);
+        if (severalDisks != nullptr) {
+            return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks,
+                                        recovery ? &*recovery : nullptr);
+        }
+        if (plan) return JoinWithRecovery(set, manifest, *recovery, *plan, joinedPath, frontEnd);
         return JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
         UnlinkPath(joinedPath);

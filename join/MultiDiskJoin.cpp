@@ -30,7 +30,8 @@ JoinResult CheckedAgainst(const std::optional<PartSetManifest>& manifest, const 
 }  // namespace
 
 JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
-                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks) {
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks, SetRecovery* recovery) {
+    (void)recovery;
     const SeveralDisks& options = severalDisks;
     NextDiskPrompt& prompt = severalDisks.Prompt();
     const std::string& firstPart = set.FirstPart();

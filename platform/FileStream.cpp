@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "base/Errors.h"
@@ -18,7 +19,9 @@
 namespace skarvel {
 namespace {
 
-// Who in this process holds which file: the stand-in for the system's share modes.
+// Who in this process holds which file: the stand-in for the system's share modes. Files are
+// opened and closed on more threads than one (recovery work reads many files at once), so
+// the table is only ever used under its lock.
 struct Holders {
     int readers = 0;
     int writers = 0;
@@ -29,7 +32,13 @@ std::map<FileIdentity, Holders>& HeldFiles() {
     return held;
 }
 
+std::mutex& HeldFilesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 Holders HoldersOf(const FileIdentity& file) {
+    const std::lock_guard lock(HeldFilesLock());
     const auto found = HeldFiles().find(file);
     return found == HeldFiles().end() ? Holders{} : found->second;
 }
@@ -157,6 +166,7 @@ TFileStream::TFileStream(int descriptor, std::string path, Access access, FileId
       name_(AbsolutePath(path_)),
       access_(access),
       identity_(identity) {
+    const std::lock_guard lock(HeldFilesLock());
     Holders& holders = HeldFiles()[identity_];
     (access_ == Access::Reading ? holders.readers : holders.writers) += 1;
 }
@@ -185,6 +195,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
 TFileStream::~TFileStream() { Release(); }
 
 void TFileStream::ForgetHolder() noexcept {
+    const std::lock_guard lock(HeldFilesLock());
     auto held = HeldFiles().find(identity_);
     if (held == HeldFiles().end()) return;
     (access_ == Access::Reading ? held->second.readers : held->second.writers) -= 1;
