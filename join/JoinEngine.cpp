@@ -81,7 +81,18 @@ std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFron
 
 JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
     SeveralDisks* const severalDisks = frontEnd.options.SeveralDisksOption();
-    std::variant<JoinStart, JoinResult> start = WhereToStart(picked, frontEnd, severalDisks != nullptr);
+    // The recovery files beside the set, read before anything is written: they tell what each
+    // part should hold, and what of it is missing already. A split that did not end has none.
+    const std::optional<PartSetManifest>& beside = picked.Manifest().manifest;
+    std::optional<SetRecovery> recovery;
+    if (!beside || beside->Finished()) recovery = RecoveryOfSet(picked.FirstPart(), beside, frontEnd);
+    // They may know the set's start below the picked part where nothing of it is left: the
+    // join starts there and rebuilds what is gone.
+    const bool goneBelow = recovery && severalDisks == nullptr &&
+                           StartingNumber(recovery->firstPart) < StartingNumber(picked.FirstPart()) &&
+                           !PartBelow(picked.FirstPart());
+    std::variant<JoinStart, JoinResult> start =
+        goneBelow ? JoinStart{picked, true} : WhereToStart(picked, frontEnd, severalDisks != nullptr);
     if (const JoinResult* refused = std::get_if<JoinResult>(&start)) return *refused;
     const auto& [set, atTheSetsStart] = std::get<JoinStart>(start);
     const std::optional<PartSetManifest> manifest = atTheSetsStart ? set.Manifest().manifest : std::nullopt;
@@ -89,14 +100,12 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
     if (set.WouldBeHitBy(joinedPath) || (manifest && IsSameFile(set.Manifest().path, PathLedTo(joinedPath)))) {
         return {JoinOutcome::JoinedNameIsAPart};
     }
-    // The recovery files beside the set, read before anything is written: they tell what each
-    // part should hold, and what of it is missing already. A split that did not end has none.
-    std::optional<SetRecovery> recovery;
-    if (atTheSetsStart && (!manifest || manifest->Finished())) recovery = RecoveryOfSet(set, manifest, frontEnd);
+    // A join from the middle of its set, as the user chose it, is checked by nothing.
+    if (!atTheSetsStart) recovery.reset();
     if (recovery && set.WouldBeHitBy(joinedPath, recovery->files)) return {JoinOutcome::JoinedNameIsAPart};
     std::optional<RecoveryPlan> plan;
     if (recovery && severalDisks == nullptr) {
-        plan = PlanRecoveredJoin(set, *recovery);
+        plan = PlanRecoveredJoin(*recovery);
         if (plan->knownMissing > plan->recoverySlices) {
             return {JoinOutcome::CannotRebuild, "", plan->knownMissing, plan->recoverySlices};
         }
@@ -119,7 +128,7 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
             return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks,
                                         recovery ? &*recovery : nullptr);
         }
-        if (plan) return JoinWithRecovery(set, manifest, *recovery, *plan, joinedPath, frontEnd);
+        if (plan) return JoinWithRecovery(manifest, *recovery, *plan, joinedPath, frontEnd);
         return JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
         UnlinkPath(joinedPath);

@@ -7,16 +7,17 @@
 #include "platform/FileSizeQuery.h"
 #include "platform/PathCalls.h"
 #include "set/PartNames.h"
+#include "set/PartSet.h"
 #include "set/RecoveryTexts.h"
 #include "set/SetCheck.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
 
-std::optional<SetRecovery> RecoveryOfSet(const PartSet& set, const std::optional<PartSetManifest>& manifest,
+std::optional<SetRecovery> RecoveryOfSet(const std::string& partOfSet, const std::optional<PartSetManifest>& manifest,
                                          JoinFrontEnd& frontEnd) {
     MessagesWhenDue messages(&frontEnd.messages);
-    RecoveryLookUp lookUp = LookUpRecovery(set.FirstPart(), VolumeReading::ByName, messages);
+    RecoveryLookUp lookUp = LookUpRecovery(partOfSet, VolumeReading::ByName, messages);
     if (!lookUp.unusable.empty()) frontEnd.notes.Note(lookUp.unusable);
     if (!lookUp.recovery) return std::nullopt;
     // A manifest that tells another size is of another set: its check decides, as without.
@@ -27,14 +28,14 @@ std::optional<SetRecovery> RecoveryOfSet(const PartSet& set, const std::optional
     return std::move(lookUp.recovery);
 }
 
-RecoveryPlan PlanRecoveredJoin(const PartSet& set, const SetRecovery& recovery) {
+RecoveryPlan PlanRecoveredJoin(const SetRecovery& recovery) {
     RecoveryPlan plan;
     const std::uint64_t sliceSize = recovery.description.sliceSize;
     int last = 0;
     for (std::size_t f : recovery.PartFiles()) {
         const par2::InputFile& file = recovery.description.files[f];
         const int number = *recovery.partNumbers[f];
-        PlannedPart part{f, PartName(set.FirstPart(), number), file.length, std::nullopt};
+        PlannedPart part{f, PartName(recovery.firstPart, number), file.length, std::nullopt};
         if (IsExistingPart(part.path)) part.size = static_cast<std::uint64_t>(std::max<std::int64_t>(FileSizeQuery(part.path), 0));
         // The slices past what a part holds are missing for certain; the one it is cut in may
         // still be whole, when what it lacks were zeros.
@@ -48,7 +49,7 @@ RecoveryPlan PlanRecoveredJoin(const PartSet& set, const SetRecovery& recovery) 
     // (the recovery files leave empty parts out), any further part is a leftover.
     bool pastOwn = false;
     for (int k = last + 1;; ++k) {
-        const std::string path = PartName(set.FirstPart(), k);
+        const std::string path = PartName(recovery.firstPart, k);
         if (!IsExistingPart(path)) break;
         if (!pastOwn && FileSizeQuery(path) == 0) continue;
         pastOwn = true;
@@ -75,14 +76,14 @@ std::optional<JoinResult> RefusalOfRecovery(const JoinedRecovery::Outcome& outco
     return std::nullopt;
 }
 
-JoinResult JoinWithRecovery(const PartSet& set, const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
+JoinResult JoinWithRecovery(const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
                             const RecoveryPlan& plan, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
     const int count = static_cast<int>(plan.parts.size());
     // A step after the last part for the recovery's own work: the hashes it waits for, and
     // what it rebuilds.
     frontEnd.progress.SetMaximum(count + 2);
     JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
-    JoinedRecovery follower(recovery, set.FirstPart(), joined.Stream(),
+    JoinedRecovery follower(recovery, joined.Stream(),
                             [&](double share) { frontEnd.progress.ShowPartway(count + 1 + share); });
     joined.Follow(follower);
     int k = 1;

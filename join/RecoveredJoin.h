@@ -17,15 +17,14 @@
 #include "join/JoinOutcome.h"
 #include "set/JoinedRecovery.h"
 #include "set/Manifest.h"
-#include "set/PartSet.h"
 #include "set/SetRecovery.h"
 
 namespace skarvel {
 
-// The recovery files of a set joined from its first part, looked up by name (the volumes are
-// read only when something is to be rebuilt); nothing when there are none, or when those
-// there cannot be used or do not describe the set of the manifest, which is noted.
-std::optional<SetRecovery> RecoveryOfSet(const PartSet& set, const std::optional<PartSetManifest>& manifest,
+// The recovery files of the set of `partOfSet`, looked up by name (the volumes are read only
+// when something is to be rebuilt); nothing when there are none, or when those there cannot
+// be used or do not describe the set of the manifest, which is noted.
+std::optional<SetRecovery> RecoveryOfSet(const std::string& partOfSet, const std::optional<PartSetManifest>& manifest,
                                          JoinFrontEnd& frontEnd);
 
 struct PlannedPart {
@@ -43,11 +42,11 @@ struct RecoveryPlan {
 };
 
 // The parts of the set as the recovery description gives them, measured where they lie.
-RecoveryPlan PlanRecoveredJoin(const PartSet& set, const SetRecovery& recovery);
+RecoveryPlan PlanRecoveredJoin(const SetRecovery& recovery);
 
 // Joins the planned parts into `joinedPath`, rebuilding what is missing or damaged, and
 // checks the result against the manifest when there is one.
-JoinResult JoinWithRecovery(const PartSet& set, const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
+JoinResult JoinWithRecovery(const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
                             const RecoveryPlan& plan, const std::string& joinedPath, JoinFrontEnd& frontEnd);
 
 // What the recovery's outcome makes of a join that wrote `joinedPath`: a refusal, with the

@@ -51,10 +51,9 @@ par2::SliceChecksum SumOfSlice(PositionalReader& file, std::uint64_t start, std:
 
 }  // namespace
 
-JoinedRecovery::JoinedRecovery(SetRecovery& recovery, std::string firstPart, TFileStream& joined,
+JoinedRecovery::JoinedRecovery(SetRecovery& recovery, TFileStream& joined,
                                std::function<void(double share)> partway)
     : recovery_(recovery),
-      firstPart_(std::move(firstPart)),
       joined_(joined),
       partway_(std::move(partway)),
       hashers_(joined, recovery.description.sliceSize),
@@ -171,7 +170,7 @@ void JoinedRecovery::KnowAll(MessagesWhenDue& messages) {
     RunAside(messages, watch, [&] {
         for (std::size_t f : elsewhere) {
             Placement& placement = placements_[f];
-            const std::string path = PathOfRecoveryFile(recovery_, f, firstPart_);
+            const std::string path = PathOfRecoveryFile(recovery_, f);
             placement.good.assign(files[f].slices.size(), false);
             placement.known = true;
             if (!IsExistingPart(path)) continue;
@@ -222,7 +221,7 @@ void JoinedRecovery::Rebuild(MessagesWhenDue& messages) {
                 readers.push_back(std::make_unique<RangeReader>(joined_, placement.offset, files[f].length));
                 input = readers.back().get();
             } else if (!recovery_.partNumbers[f] && std::count(placement.good.begin(), placement.good.end(), true) > 0) {
-                elsewhere[f].emplace(TFileStream::OpenForReading(PathOfRecoveryFile(recovery_, f, firstPart_)));
+                elsewhere[f].emplace(TFileStream::OpenForReading(PathOfRecoveryFile(recovery_, f)));
                 input = &*elsewhere[f];
             }
             inputs.push_back(input);
@@ -242,7 +241,7 @@ void JoinedRecovery::Rebuild(MessagesWhenDue& messages) {
         }
         // Each rebuilt part as a whole, where it now lies in the joined file.
         std::vector<std::size_t> rebuilt;
-        for (std::size_t f = 0; f < files.size(); ++f)
+        for (std::size_t f : recovery_.PartFiles())
             if (placements_[f].placed && std::count(good[f].begin(), good[f].end(), false) > 0) rebuilt.push_back(f);
         std::vector<bool> right(rebuilt.size(), false);
         WorkWatch checking;
@@ -254,7 +253,7 @@ void JoinedRecovery::Rebuild(MessagesWhenDue& messages) {
             }
         });
         for (std::size_t i = 0; i < rebuilt.size(); ++i) {
-            const std::string name = FileNameComponent(PartName(firstPart_, *recovery_.partNumbers[rebuilt[i]]));
+            const std::string name = FileNameComponent(PartName(recovery_.firstPart, *recovery_.partNumbers[rebuilt[i]]));
             if (!right[i]) {
                 outcome_.status = Outcome::Status::RebuiltWrong;
                 outcome_.wrongPart = name;

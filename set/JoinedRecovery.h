@@ -45,7 +45,7 @@ public:
 
     // `partway` hears the share done of this follower's own work once the copy is over. The
     // recovery and the file must outlive this.
-    JoinedRecovery(SetRecovery& recovery, std::string firstPart, TFileStream& joined,
+    JoinedRecovery(SetRecovery& recovery, TFileStream& joined,
                    std::function<void(double share)> partway = {});
     JoinedRecovery(const JoinedRecovery&) = delete;
     JoinedRecovery& operator=(const JoinedRecovery&) = delete;
@@ -85,7 +85,6 @@ private:
     void Rebuild(MessagesWhenDue& messages);
 
     SetRecovery& recovery_;
-    std::string firstPart_;
     TFileStream& joined_;
     std::function<void(double)> partway_;
     PartHashers hashers_;

@@ -57,21 +57,21 @@ std::size_t RangeReader::ReadAt(std::int64_t offset, void* buffer, std::size_t c
     return file_.ReadAt(static_cast<std::int64_t>(start_ + at), buffer, wanted);
 }
 
-std::string PathOfRecoveryFile(const SetRecovery& recovery, std::size_t file, const std::string& firstPart) {
-    if (const std::optional<int> number = recovery.partNumbers[file]) return PartName(firstPart, *number);
-    return FolderComponent(firstPart) + recovery.description.files[file].name;
+std::string PathOfRecoveryFile(const SetRecovery& recovery, std::size_t file) {
+    if (const std::optional<int> number = recovery.partNumbers[file]) return PartName(recovery.firstPart, *number);
+    return FolderComponent(recovery.firstPart) + recovery.description.files[file].name;
 }
 
 bool RecoveryCheck::Whole() const {
     return missingSlices == 0 && std::all_of(files.begin(), files.end(), [](const FileChecked& f) { return f.check.whole; });
 }
 
-RecoveryCheck CheckWhereTheyLie(const SetRecovery& recovery, const std::string& firstPart, MessagesWhenDue& messages,
+RecoveryCheck CheckWhereTheyLie(const SetRecovery& recovery, MessagesWhenDue& messages,
                                 WorkWatch& watch, const std::function<void()>& eachTurn) {
     RecoveryCheck result;
     const auto& files = recovery.description.files;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        const std::string path = PathOfRecoveryFile(recovery, f, firstPart);
+        const std::string path = PathOfRecoveryFile(recovery, f);
         result.files.push_back({path, IsExistingPart(path), {}});
     }
     RunAside(messages, watch, [&] {

@@ -41,7 +41,7 @@ private:
 
 // Where a file of the description lies: the part's name for a part, else the name it has
 // there in the first part's folder (a plain name, as the reader checked).
-std::string PathOfRecoveryFile(const SetRecovery& recovery, std::size_t file, const std::string& firstPart);
+std::string PathOfRecoveryFile(const SetRecovery& recovery, std::size_t file);
 
 struct FileChecked {
     std::string path;
@@ -57,7 +57,7 @@ struct RecoveryCheck {
 
 // Checks each file of the description where it lies, a few at once. A part that is not
 // there has no good slice; one that cannot be looked up or opened raises the open error.
-RecoveryCheck CheckWhereTheyLie(const SetRecovery& recovery, const std::string& firstPart, MessagesWhenDue& messages,
+RecoveryCheck CheckWhereTheyLie(const SetRecovery& recovery, MessagesWhenDue& messages,
                                 WorkWatch& watch, const std::function<void()>& eachTurn = {});
 
 // The MD5 of `length` bytes of `file` at `start`, read a piece at a time.

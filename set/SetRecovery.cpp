@@ -51,7 +51,7 @@ struct BaseReading {
     std::string why;  // when none: the reason the files found cannot be used
 };
 
-BaseReading ReadBase(const std::string& base, const RecoveryFileNames& names, const std::string& firstPart,
+BaseReading ReadBase(const std::string& base, const RecoveryFileNames& names, const std::string& partOfSet,
                      VolumeReading volumes, WorkWatch& watch) {
     SetRecovery recovery;
     recovery.base = base;
@@ -75,10 +75,11 @@ BaseReading ReadBase(const std::string& base, const RecoveryFileNames& names, co
                                   ? failure
                                   : ReaderProblemText(reading)};
     }
-    std::optional<std::vector<std::optional<int>>> parts = PartNumbersOf(reading.set, firstPart);
+    std::optional<DescribedParts> parts = PartsDescribed(reading.set, partOfSet);
     if (!parts) return {std::nullopt, _(kRecoveryOfOtherFilesText)};
     recovery.description = std::move(reading.set);
-    recovery.partNumbers = std::move(*parts);
+    recovery.firstPart = std::move(parts->firstPart);
+    recovery.partNumbers = std::move(parts->numbers);
     if (recovery.volumesRead) {
         recovery.slices = std::move(reading.recovery);
     } else {
@@ -107,32 +108,31 @@ std::uint64_t SetRecovery::PartBytes() const {
     return bytes;
 }
 
-std::optional<std::vector<std::optional<int>>> PartNumbersOf(const par2::RecoverySet& description,
-                                                             const std::string& firstPart) {
-    const int start = StartingNumber(firstPart);
+std::optional<DescribedParts> PartsDescribed(const par2::RecoverySet& description, const std::string& partOfSet) {
     std::vector<std::optional<int>> numbers;
     std::set<int> found;
     for (const par2::InputFile& file : description.files) {
         const std::optional<int> number = PartNumberOf(file.name);
-        const bool part = number && *number >= start && FileNameComponent(PartName(firstPart, *number)) == file.name;
+        const bool part = number && FileNameComponent(PartName(partOfSet, *number)) == file.name;
         numbers.push_back(part ? number : std::nullopt);
         if (part && !found.insert(*number).second) return std::nullopt;
     }
-    if (found.empty() || *found.begin() != start || static_cast<std::size_t>(*found.rbegin() - start + 1) != found.size())
+    if (found.empty() || static_cast<std::size_t>(*found.rbegin() - *found.begin() + 1) != found.size() ||
+        !found.contains(StartingNumber(partOfSet)))
         return std::nullopt;
-    return numbers;
+    return DescribedParts{PartName(partOfSet, *found.begin()), std::move(numbers)};
 }
 
-RecoveryLookUp LookUpRecovery(const std::string& firstPart, VolumeReading volumes, MessagesWhenDue& messages,
+RecoveryLookUp LookUpRecovery(const std::string& partOfSet, VolumeReading volumes, MessagesWhenDue& messages,
                               WorkWatch* watch) {
     WorkWatch own;
     WorkWatch& used = watch != nullptr ? *watch : own;
     RecoveryLookUp lookUp;
-    for (const std::string& base : RecoveryBases(firstPart)) {
+    for (const std::string& base : RecoveryBases(partOfSet)) {
         const RecoveryFileNames names = FindRecoveryFiles(base);
         if (!names.Any()) continue;
         BaseReading reading;
-        RunAside(messages, used, [&] { reading = ReadBase(base, names, firstPart, volumes, used); });
+        RunAside(messages, used, [&] { reading = ReadBase(base, names, partOfSet, volumes, used); });
         if (reading.recovery) {
             lookUp.recovery = std::move(reading.recovery);
             lookUp.unusable.clear();

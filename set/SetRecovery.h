@@ -20,6 +20,9 @@
 namespace skarvel {
 
 struct SetRecovery {
+    // The set's first part as the description gives it, named by the rules of the part the
+    // files were looked up from: the lowest part it describes, which may be gone.
+    std::string firstPart;
     std::string base;   // the path the files are named after
     std::string index;  // BASE.par2, which the texts name the files by, whether it is there or not
     std::vector<std::string> files;  // the recovery files known: the index when it is there, the volumes
@@ -52,21 +55,25 @@ enum class VolumeReading {
     Whole,   // every volume read, so that its recovery slices are located and checked
 };
 
-// Looks for the recovery files by the bases of the first part (RecoveryNames.h), reading them
-// aside while the messages pass; the first base whose files describe this set's parts, the
-// first part and those numbered on from it without a gap, is taken. A volume is read in the
+// Looks for the recovery files by the bases of a part of the set (RecoveryNames.h), reading
+// them aside while the messages pass; the first base whose files describe this set's parts,
+// numbered on from the lowest without a gap and this part among them, is taken. A volume is read in the
 // ByName way too where no index describes the set. Files that cannot be read or describe
 // other files are noted in `unusable`.
-RecoveryLookUp LookUpRecovery(const std::string& firstPart, VolumeReading volumes, MessagesWhenDue& messages,
+RecoveryLookUp LookUpRecovery(const std::string& partOfSet, VolumeReading volumes, MessagesWhenDue& messages,
                               WorkWatch* watch = nullptr);
 
 // Reads the volumes of a recovery looked up by name (aside, as above): its recovery slices
 // are then those found, each checked by its MD5. A volume that cannot be read counts none.
 void ReadVolumes(SetRecovery& recovery, MessagesWhenDue& messages, WorkWatch* watch = nullptr);
 
-// The part numbers of the description's files, when it describes the parts from `firstPart`
-// on; nothing when it does not name that part or leaves a gap after it.
-std::optional<std::vector<std::optional<int>>> PartNumbersOf(const par2::RecoverySet& description,
-                                                             const std::string& firstPart);
+// The first part of the set the description gives, named as `partOfSet`, and the part
+// number of each of its files; nothing when it names no part of that name, not `partOfSet`,
+// or leaves a gap among them.
+struct DescribedParts {
+    std::string firstPart;
+    std::vector<std::optional<int>> numbers;
+};
+std::optional<DescribedParts> PartsDescribed(const par2::RecoverySet& description, const std::string& partOfSet);
 
 }  // namespace skarvel
