@@ -103,8 +103,11 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
     // A join from the middle of its set, as the user chose it, is checked by nothing.
     if (!atTheSetsStart) recovery.reset();
     if (recovery && set.WouldBeHitBy(joinedPath, recovery->files)) return {JoinOutcome::JoinedNameIsAPart};
+    // An index without recovery data rebuilds nothing: where a manifest checks the set, the
+    // join goes as without it.
+    const bool rebuilds = recovery && (recovery->RecoverySlices() > 0 || !manifest);
     std::optional<RecoveryPlan> plan;
-    if (recovery && severalDisks == nullptr) {
+    if (rebuilds && severalDisks == nullptr) {
         plan = PlanRecoveredJoin(*recovery);
         if (plan->knownMissing > plan->recoverySlices) {
             return {JoinOutcome::CannotRebuild, "", plan->knownMissing, plan->recoverySlices};

@@ -142,10 +142,15 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
             return *byManifest;
         }
     }
+    // A manifest never finished says the split did not end, whatever the parts hold.
+    const std::optional<PartSetManifest> manifest = set ? set->Manifest().manifest : LookUpManifestBeside(firstPart).manifest;
+    if (byManifest && manifest && !manifest->Finished()) {
+        manifestNotes.CopyTo(notes);
+        return *byManifest;
+    }
     MessagesWhenDue due(&messages);
     try {
         RecoveryLookUp lookUp = LookUpRecovery(firstPart, VolumeReading::Whole, due);
-        const std::optional<PartSetManifest> manifest = set ? set->Manifest().manifest : LookUpManifestBeside(firstPart).manifest;
         const bool sameSet = lookUp.recovery && (!manifest || !manifest->Finished() ||
                                                  static_cast<std::uint64_t>(manifest->size) == lookUp.recovery->PartBytes());
         manifestNotes.CopyTo(notes);
@@ -155,7 +160,11 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
             if (!set) PartSet::Gather(firstPart);  // raises why the first part cannot be read
             return *byManifest;
         }
-        return VerifyByRecovery(manifest, *lookUp.recovery, progress, due, notes);
+        const Report byRecovery = VerifyByRecovery(manifest, *lookUp.recovery, progress, due, notes);
+        // An index without recovery data names the parts, and the manifest's problem stays
+        // the outcome: there is nothing to rebuild them from.
+        if (byRecovery.kind == ReportKind::Warning && lookUp.recovery->RecoverySlices() == 0 && byManifest) return *byManifest;
+        return byRecovery;
     } catch (const OperationStopped&) {
         return {ReportKind::Stopped, _(kStoppedText)};
     }

@@ -193,6 +193,12 @@ void JoinedRecovery::Rebuild(MessagesWhenDue& messages) {
     }
     outcome_ = Outcome{};
     outcome_.missingSlices = missing;
+    // Only what the joined file lacks needs rebuilding: a part the join did not reach, or a
+    // file that is no part, may be missing while every part joined is whole.
+    std::uint32_t lacking = 0;
+    for (std::size_t f = 0; f < placements_.size(); ++f)
+        if (placements_[f].placed) lacking += static_cast<std::uint32_t>(std::count(good[f].begin(), good[f].end(), false));
+    if (lacking == 0) missing = 0;
     const std::uint64_t sliceSize = recovery_.description.sliceSize;
     // The bar through the steps after the copy: each step's share, by the bytes it reads.
     const auto turn = [this](const WorkWatch& watch, double from, double share, std::uint64_t expected) {

@@ -2,6 +2,7 @@
 #include "set/SplitRecovery.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Errors.h"
 #include "par2/FileHasher.h"
@@ -136,7 +137,6 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
         encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, 0, window_);
         work_ += (passes_ - 1) * sourceBytes_ + std::uint64_t{recovery} * choice_.sliceSize;
     }
-    work_ += sourceBytes_;
     PartHashers::Piece piece;
     if (encoder_) piece = [this](std::size_t p, std::uint64_t at, std::span<const std::uint8_t> bytes) { AddPiece(p, at, bytes); };
     hashers_.emplace(source_, choice_.sliceSize, 0, std::move(piece));
@@ -170,41 +170,35 @@ void SplitRecovery::AddPiece(std::size_t hashed, std::uint64_t offset, std::span
 
 void SplitRecovery::Copied(const CopyStep& step) {
     if (hashers_) hashers_->Ready(static_cast<std::uint64_t>(step.source.Position()));
-    ShowBar();
 }
 
 void SplitRecovery::Finish(std::int64_t total, MessagesWhenDue& messages) {
     if (!writes_) return;
     hashers_->Ready(static_cast<std::uint64_t>(total));
-    messages.WaitUntil([&](std::chrono::milliseconds turn) {
-        ShowBar();
-        return hashers_->DoneWithin(turn);
-    });
+    messages.WaitUntil([&](std::chrono::milliseconds turn) { return hashers_->DoneWithin(turn); });
     for (std::size_t p = 0; p < planned_.size(); ++p) sums_.push_back(hashers_->Sums(p));
     hashers_.reset();
     if (encoder_) {
         WorkWatch watch;
-        RunAside(messages, watch, [&] { encoder_->Finish(); }, [&] { ShowBar(); });
+        RunAside(messages, watch, [&] { encoder_->Finish(); });
     }
 }
 
-void SplitRecovery::SetPosition(int position) {
-    copied_ = position / 100.0;
-    ShowBar();
+// The copy's share of the bar is its bytes' share of the whole work: the bytes copied (and
+// hashed meanwhile, on other cores) against those that later passes read and the volumes
+// hold. With the index alone it is the whole bar, as without recovery files.
+double SplitRecovery::CopyShare() const {
+    return work_ == 0 ? 1.0 : static_cast<double>(sourceBytes_) / static_cast<double>(work_);
 }
 
-void SplitRecovery::ShowPartway(double position) {
-    copied_ = position / 100.0;
-    ShowBar();
-}
+void SplitRecovery::SetPosition(int position) { bar_.SetPosition(static_cast<int>(std::nearbyint(position * CopyShare()))); }
+
+void SplitRecovery::ShowPartway(double position) { bar_.ShowPartway(position * CopyShare()); }
 
 void SplitRecovery::ShowBar() {
-    const std::uint64_t hashed = hashers_ ? hashers_->Hashed() : (sums_.empty() ? 0 : sourceBytes_);
-    const double done = copied_ * static_cast<double>(sourceBytes_) + static_cast<double>(hashed) +
-                        static_cast<double>(laterRead_.load(std::memory_order_relaxed)) + static_cast<double>(written_);
-    const double shown = work_ == 0 ? 100.0 : std::min(100.0, 100.0 * done / static_cast<double>(work_));
-    bar_.SetPosition(static_cast<int>(shown));
-    bar_.ShowPartway(shown);
+    const double done = static_cast<double>(sourceBytes_) + static_cast<double>(laterRead_.load(std::memory_order_relaxed)) +
+                        static_cast<double>(written_);
+    bar_.ShowPartway(work_ == 0 ? 100.0 : std::min(100.0, 100.0 * done / static_cast<double>(work_)));
 }
 
 void SplitRecovery::MakeWindow(par2::RecoveryEncoder& encoder, std::uint64_t from, std::uint64_t to, WorkWatch& watch) {
@@ -298,7 +292,7 @@ void SplitRecovery::WriteFiles(MessageProcessor& processor, CommandNotes& notes)
         Abandon(error.Message(), notes);
         return;
     }
-    bar_.SetPosition(100);
+    if (!volumes_.empty()) bar_.SetPosition(100);
 }
 
 void SplitRecovery::RemoveFiles() noexcept {

@@ -86,6 +86,7 @@ private:
 
     void AddPiece(std::size_t hashed, std::uint64_t offset, std::span<const std::uint8_t> bytes);
     void ShowBar();
+    double CopyShare() const;
     // A later pass: the window [from, to) of every recovery slice, from the parts on disk.
     void MakeWindow(par2::RecoveryEncoder& encoder, std::uint64_t from, std::uint64_t to, WorkWatch& watch);
     void Abandon(const std::string& reason, CommandNotes& notes);
@@ -109,8 +110,7 @@ private:
     std::optional<PartHashers> hashers_;
     std::vector<par2::InputFile> sums_;
 
-    // The bar: copied and hashed bytes, bytes of later passes read, bytes written.
-    double copied_ = 0;
+    // The bar: the source's bytes, bytes of later passes read, bytes written, of the work.
     std::uint64_t sourceBytes_ = 0;
     std::atomic<std::uint64_t> laterRead_{0};
     std::uint64_t written_ = 0;
