@@ -53,6 +53,6 @@ std::string PartsRepairedText(const std::string& partNames);
 // The next-disk prompt: a part found damaged on its disk, asked for again from another copy;
 // and what going on without a disk does.
 std::string DamagedPartQuestion(const std::string& partName);
-inline constexpr const char* kGoOnWithoutDiskHint = N_("Без этого диска часть восстановится из файлов восстановления.");
+inline constexpr const char* kGoOnWithoutDiskHint = N_("Без этого диска часть будет восстановлена.");
 
 }  // namespace skarvel
