@@ -76,7 +76,7 @@ private:
 };
 
 SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
-                             const std::optional<par2::RecoveryWish>& wish, ProgressIndicator& bar)
+                             const std::optional<par2::RecoveryWish>& wish, ProgressIndicator& bar, std::uint64_t windowBytes)
     : source_(source), parts_(std::move(parts)), bar_(bar), indexPath_(par2::IndexFileName(SplitRecoveryBase(source.Path()))) {
     std::vector<std::uint64_t> sizes;
     for (const SplitPart& part : parts_) {
@@ -131,7 +131,7 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
         // power of two of the volume's slices, the creator) come on top: a few KiB, which the
         // part size presets leave room for on their disks.
         volumes_ = par2::PlanVolumes(recovery, std::max<std::uint32_t>(choice_.slicesPerPart, 1));
-        const std::uint64_t perSlice = std::max<std::uint64_t>(4, kRecoveryWindowBytes / recovery / 4 * 4);
+        const std::uint64_t perSlice = std::max<std::uint64_t>(4, windowBytes / recovery / 4 * 4);
         window_ = std::min(choice_.sliceSize, perSlice);
         passes_ = static_cast<std::uint32_t>((choice_.sliceSize + window_ - 1) / window_);
         encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, 0, window_);

@@ -51,8 +51,9 @@ public:
     // which fix the parts' order in the set and so each slice's constant. Without a wish the
     // index alone is written. `bar` is the split's progress bar; the split moves this instead,
     // which shows the copy's share together with the recovery's.
+    // `windowBytes` bounds the recovery slices made at once (a test makes passes with less).
     SplitRecovery(TFileStream& source, std::vector<SplitPart> parts, const std::optional<par2::RecoveryWish>& wish,
-                  ProgressIndicator& bar);
+                  ProgressIndicator& bar, std::uint64_t windowBytes = kRecoveryWindowBytes);
     ~SplitRecovery() override;
     SplitRecovery(const SplitRecovery&) = delete;
     SplitRecovery& operator=(const SplitRecovery&) = delete;
