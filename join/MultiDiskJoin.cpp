@@ -57,7 +57,11 @@ public:
     DiskRecovery(JoinedFile& joined, std::string joinedPath, SetRecovery* known, const std::string& firstPart,
                  JoinFrontEnd& frontEnd)
         : joined_(joined), joinedPath_(std::move(joinedPath)), firstPart_(firstPart), frontEnd_(frontEnd) {
-        if (known != nullptr && known->firstPart == firstPart) Take(*known);
+        if (known == nullptr || known->firstPart != firstPart) return;
+        SetRecovery found = *known;
+        KeepCopies(found);
+        looked_.push_back(FolderComponent(firstPart));
+        Take(found);
     }
     ~DiskRecovery() {
         for (const std::string& copy : copies_) UnlinkPath(copy);
