@@ -21,8 +21,9 @@
 namespace skarvel {
 
 // The memory of the slices a repair rebuilds at once: with the two combiners' batches (64 MiB
-// each) the repair stays within 256 MiB.
-inline constexpr std::uint64_t kRepairWindowBytes = std::uint64_t{96} << 20;
+// each), their tables and the reads beside them the repair stays within 256 MiB (bench/README.md,
+// "Recovery files").
+inline constexpr std::uint64_t kRepairWindowBytes = std::uint64_t{64} << 20;
 
 // Bytes [start, start + length) of another file, read as a file of their own: a part inside
 // the joined file.

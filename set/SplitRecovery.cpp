@@ -134,11 +134,10 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
         const std::uint64_t perSlice = std::max<std::uint64_t>(4, windowBytes / recovery / 4 * 4);
         window_ = std::min(choice_.sliceSize, perSlice);
         passes_ = static_cast<std::uint32_t>((choice_.sliceSize + window_ - 1) / window_);
-        encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, 0, window_);
         work_ += (passes_ - 1) * sourceBytes_ + std::uint64_t{recovery} * choice_.sliceSize;
     }
     PartHashers::Piece piece;
-    if (encoder_) piece = [this](std::size_t p, std::uint64_t at, std::span<const std::uint8_t> bytes) { AddPiece(p, at, bytes); };
+    if (recovery > 0) piece = [this](std::size_t p, std::uint64_t at, std::span<const std::uint8_t> bytes) { AddPiece(p, at, bytes); };
     hashers_.emplace(source_, choice_.sliceSize, 0, std::move(piece));
     offset = 0;
     for (std::size_t k = 0; k < parts_.size(); offset += parts_[k].size, ++k) {
@@ -160,6 +159,11 @@ void SplitRecovery::AddPiece(std::size_t hashed, std::uint64_t offset, std::span
         if (inSlice < window_) {
             const std::size_t inWindow = static_cast<std::size_t>(std::min<std::uint64_t>(take, window_ - inSlice));
             const std::lock_guard lock(encoderMutex_);
+            // Made by the first piece, on a hashing thread: the recovery slices' memory is
+            // cleared meanwhile, and the copy does not wait for it.
+            if (!encoder_) {
+                encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, 0, window_);
+            }
             encoder_->Add(planned_[hashed].firstSlice + static_cast<std::uint32_t>(offset / slice), inSlice,
                           bytes.first(inWindow));
         }
@@ -178,10 +182,12 @@ void SplitRecovery::Finish(std::int64_t total, MessagesWhenDue& messages) {
     messages.WaitUntil([&](std::chrono::milliseconds turn) { return hashers_->DoneWithin(turn); });
     for (std::size_t p = 0; p < planned_.size(); ++p) sums_.push_back(hashers_->Sums(p));
     hashers_.reset();
-    if (encoder_) {
+    if (!exponents_.empty()) {
+        if (!encoder_) encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, 0, window_);
         WorkWatch watch;
         RunAside(messages, watch, [&] { encoder_->Finish(); });
     }
+    MakeFiles(messages);
 }
 
 // The copy's share of the bar is its bytes' share of the whole work: the bytes copied (and
@@ -230,61 +236,85 @@ void SplitRecovery::Abandon(const std::string& reason, CommandNotes& notes) {
     notes.Note(RecoveryNotWrittenText(indexPath_, reason));
 }
 
-void SplitRecovery::WriteFiles(MessageProcessor& processor, CommandNotes& notes) {
+// The files' bytes under their temporary names, as far as the first pass makes them, while the
+// run's last flush is still to come: the device writes them with the parts'. Later passes read
+// the parts, once they are closed; the names come only once the parts are on the device.
+void SplitRecovery::MakeFiles(MessagesWhenDue& messages) {
+    for (std::size_t p = 0; p < planned_.size(); ++p) {
+        if (sums_[p].md5Of16k != heads_[p]) {
+            failure_ = _(kSourceChangedText);
+            return;
+        }
+    }
+    const std::vector<std::string> names = par2::VolumeFileNames(SplitRecoveryBase(source_.Path()), volumes_);
+    for (const std::string& name : names) {
+        if (AbsolutePath(name) == AbsolutePath(source_.Path())) {
+            failure_ = _(kRecoveryNameIsTheSourceText);
+            return;
+        }
+    }
+    packets_ = std::make_unique<par2::CriticalPackets>(par2::CriticalPackets::Of(par2::MakeRecoverySet(choice_.sliceSize, sums_)));
+    try {
+        for (const std::string& name : names) files_.push_back(std::make_unique<FileInPlace>(name));
+        files_.push_back(std::make_unique<FileInPlace>(indexPath_));
+        for (auto& file : files_) sinks_.push_back(std::make_unique<StreamSink>(file->File(), written_));
+        writers_.reserve(volumes_.size());
+        for (std::size_t v = 0; v < volumes_.size(); ++v)
+            writers_.emplace_back(*packets_, volumes_[v].firstExponent, volumes_[v].count, *sinks_[v]);
+        par2::WriteIndexFile(*packets_, *sinks_.back());
+        if (passes_ > 0) WriteWindow(0, messages);
+    } catch (const OperationStopped&) {
+        RemoveFiles();
+        throw;
+    } catch (const Exception& error) {
+        // The parts are whole all the same: the split goes on, and says so at the end.
+        RemoveFiles();
+        failure_ = error.Message();
+    }
+}
+
+// The window of each recovery slice that `pass` makes, into its volume.
+void SplitRecovery::WriteWindow(std::uint32_t pass, MessagesWhenDue& messages) {
+    const std::uint64_t from = pass * window_, to = std::min(choice_.sliceSize, from + window_);
+    if (pass > 0) {
+        WorkWatch watch;
+        encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, from, to);
+        RunAside(messages, watch, [&] {
+            MakeWindow(*encoder_, from, to, watch);
+            encoder_->Finish();
+        }, [&] { ShowBar(); });
+    }
+    for (std::size_t v = 0; v < volumes_.size(); ++v) {
+        for (std::uint32_t e = volumes_[v].firstExponent; e < volumes_[v].firstExponent + volumes_[v].count; ++e) {
+            const std::span<const std::uint8_t> data = encoder_->Slice(e);
+            for (std::size_t at = 0; at < data.size(); at += kWritePiece) {
+                writers_[v].WriteSlice(e, from + at, data.subspan(at, std::min(kWritePiece, data.size() - at)));
+                ShowBar();
+                messages.AfterStep();
+            }
+        }
+    }
+    encoder_.reset();
+    if (pass + 1 == passes_) {
+        for (par2::VolumeWriter& writer : writers_) writer.Finish();
+    }
+}
+
+void SplitRecovery::PutFilesInPlace(MessageProcessor& processor, CommandNotes& notes) {
     MessagesWhenDue messages(&processor);
     if (!writes_) {
         if (!notWritten_.empty()) notes.Note(RecoveryNotWrittenText(indexPath_, notWritten_));
         return;
     }
-    for (std::size_t p = 0; p < planned_.size(); ++p) {
-        if (sums_[p].md5Of16k != heads_[p]) return Abandon(_(kSourceChangedText), notes);
-    }
-    const std::string base = SplitRecoveryBase(source_.Path());
-    const std::vector<std::string> names = par2::VolumeFileNames(base, volumes_);
-    for (const std::string& name : names) {
-        if (AbsolutePath(name) == AbsolutePath(source_.Path())) return Abandon(_(kRecoveryNameIsTheSourceText), notes);
-    }
-    const par2::RecoverySet set = par2::MakeRecoverySet(choice_.sliceSize, sums_);
-    const par2::CriticalPackets packets = par2::CriticalPackets::Of(set);
+    if (!failure_.empty()) return notes.Note(RecoveryNotWrittenText(indexPath_, failure_));
     WorkWatch watch;
     try {
-        for (const std::string& name : names) files_.push_back(std::make_unique<FileInPlace>(name));
-        files_.push_back(std::make_unique<FileInPlace>(indexPath_));
-        std::vector<StreamSink> sinks;
-        for (auto& file : files_) sinks.emplace_back(file->File(), written_);
-        std::vector<par2::VolumeWriter> writers;
-        writers.reserve(volumes_.size());
-        for (std::size_t v = 0; v < volumes_.size(); ++v)
-            writers.emplace_back(packets, volumes_[v].firstExponent, volumes_[v].count, sinks[v]);
-        par2::WriteIndexFile(packets, sinks.back());
-
-        for (std::uint32_t pass = 0; pass < passes_; ++pass) {
-            const std::uint64_t from = pass * window_, to = std::min(choice_.sliceSize, from + window_);
-            if (pass > 0) {
-                encoder_ = std::make_unique<par2::RecoveryEncoder>(choice_.sliceSize, choice_.inputSlices, exponents_, from, to);
-                RunAside(messages, watch, [&] {
-                    MakeWindow(*encoder_, from, to, watch);
-                    encoder_->Finish();
-                }, [&] { ShowBar(); });
-            }
-            for (std::size_t v = 0; v < volumes_.size(); ++v) {
-                for (std::uint32_t e = volumes_[v].firstExponent; e < volumes_[v].firstExponent + volumes_[v].count; ++e) {
-                    const std::span<const std::uint8_t> data = encoder_->Slice(e);
-                    for (std::size_t at = 0; at < data.size(); at += kWritePiece) {
-                        writers[v].WriteSlice(e, from + at, data.subspan(at, std::min(kWritePiece, data.size() - at)));
-                        ShowBar();
-                        messages.AfterStep();
-                    }
-                }
-            }
-            encoder_.reset();
-        }
-        for (par2::VolumeWriter& writer : writers) writer.Finish();
+        for (std::uint32_t pass = 1; pass < passes_; ++pass) WriteWindow(pass, messages);
         // The volumes first, the index last: the index is what a tool looks for first.
         RunAside(messages, watch, [&] {
             for (auto& file : files_) file->Put();
             SyncFolder(FolderComponent(indexPath_));
-        }, [&] { ShowBar(); });
+        });
     } catch (const OperationStopped&) {
         RemoveFiles();
         throw;
@@ -296,6 +326,8 @@ void SplitRecovery::WriteFiles(MessageProcessor& processor, CommandNotes& notes)
 }
 
 void SplitRecovery::RemoveFiles() noexcept {
+    writers_.clear();
+    sinks_.clear();
     for (auto& file : files_) file->Remove();
     files_.clear();
 }

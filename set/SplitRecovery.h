@@ -9,9 +9,10 @@
 // allows is made in passes over windows of the slices: the first during the copy, the later
 // ones after it, reading the parts.
 //
-// The files are written once the parts are on the device and before the manifest gets its
-// CRC-32, each under a temporary name of its own that is put on the device and then renamed,
-// so that no recovery file ever describes a set that is not there.
+// The files are written under temporary names of their own before the copy run's last flush,
+// which puts them on the device with the parts; they are renamed to their names once the
+// parts are on it and before the manifest gets its CRC-32, so that no recovery file ever
+// describes a set that is not there.
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "frontend/ProgressIndicator.h"
 #include "par2/RecoveryEncoder.h"
 #include "par2/RecoverySet.h"
+#include "par2/SetWriter.h"
 #include "par2/SliceChoice.h"
 #include "par2/VolumeNames.h"
 #include "platform/FileStream.h"
@@ -63,13 +65,15 @@ public:
 
     // The copy run's follower: the source's bytes below the run's position are there.
     void Copied(const CopyStep& step) override;
-    // Waits for every part's sums and the first pass, with the messages let through.
+    // Waits for every part's sums and the first pass, with the messages let through, then
+    // makes the later passes and writes the files under temporary names. Followed before the
+    // run's last flush, whose device write takes theirs along.
     void Finish(std::int64_t total, MessagesWhenDue& messages) override;
 
-    // Once the parts are on the device: the later passes, then the files, each put in place.
-    // A failure (a full disk) removes what was written and is noted; a stop removes it too and
-    // raises OperationStopped.
-    void WriteFiles(MessageProcessor& messages, CommandNotes& notes);
+    // Once the parts are on the device: each file on it too and renamed to its name. A
+    // failure (a full disk), here or while they were made, removes what was written and is
+    // noted; a stop removes it too and raises OperationStopped.
+    void PutFilesInPlace(MessageProcessor& messages, CommandNotes& notes);
     // The files this run wrote, removed with the parts of a stopped split.
     void RemoveFiles() noexcept;
 
@@ -90,6 +94,8 @@ private:
     double CopyShare() const;
     // A later pass: the window [from, to) of every recovery slice, from the parts on disk.
     void MakeWindow(par2::RecoveryEncoder& encoder, std::uint64_t from, std::uint64_t to, WorkWatch& watch);
+    void MakeFiles(MessagesWhenDue& messages);
+    void WriteWindow(std::uint32_t pass, MessagesWhenDue& messages);
     void Abandon(const std::string& reason, CommandNotes& notes);
 
     TFileStream& source_;
@@ -118,6 +124,10 @@ private:
     std::uint64_t work_ = 0;
 
     std::vector<std::unique_ptr<FileInPlace>> files_;
+    std::unique_ptr<par2::CriticalPackets> packets_;
+    std::vector<std::unique_ptr<par2::ByteSink>> sinks_;
+    std::vector<par2::VolumeWriter> writers_;  // on the packets and sinks above
+    std::string failure_;                      // why the files were not made
 };
 
 }  // namespace skarvel

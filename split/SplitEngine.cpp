@@ -69,13 +69,15 @@ std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, co
     CopyRun run(frontEnd.messages);
     std::optional<ChecksumFollower> checksum;
     if (sum) run.Follow(checksum.emplace(source));
+    // Before the commits: the recovery files it writes at its end go to the device with the
+    // parts, in the last commit.
+    if (recovery != nullptr) run.Follow(*recovery);
     FlushBehind commits(firstPart, FlushBehind::Reach::FileSystem);
     run.Follow(commits);
     StepWatcher bar([&](const CopyStep& step) {
         progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
     });
     run.Follow(bar);
-    if (recovery != nullptr) run.Follow(*recovery);
     for (std::int64_t k = 1; k <= layout.partCount; ++k) {
         const std::int64_t count = layout.SizeOfPart(k);
         if (k == 1) {
@@ -227,8 +229,8 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
         const std::optional<Digest> digest = WriteParts(source, firstPart, *layout, frontEnd, parts,
                                                         runManifest.has_value(), recovery ? &*recovery : nullptr);
         firstPart.Close();
-        // On the device before the manifest is finished: only then does a set count as whole.
-        if (recovery) recovery->WriteFiles(frontEnd.messages, frontEnd.notes);
+        // In place before the manifest is finished: only then does a set count as whole.
+        if (recovery) recovery->PutFilesInPlace(frontEnd.messages, frontEnd.notes);
         // Only once the new set is whole: a split that fails early leaves the earlier one be.
         RemoveLeftovers(earlier, [&](const std::string& part, const std::string& reason) {
             frontEnd.notes.Note(LeftoverNotRemovedText(part, reason));

@@ -177,7 +177,7 @@ WrittenSet SplitWithRecovery(const TempFolder& folder, const std::string& conten
         }
         run.Finish();
     }
-    recovery.WriteFiles(messages, written.notes);
+    recovery.PutFilesInPlace(messages, written.notes);
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         if (entry.path().extension() == ".par2") written.files.push_back(entry.path().filename());
     std::sort(written.files.begin(), written.files.end());
