@@ -11,7 +11,7 @@
 namespace skarvel::cli {
 namespace {
 
-enum LongOnly : int { kNoManifest = 1000, kNoCheck, kTo, kVersion };
+enum LongOnly : int { kNoManifest = 1000, kNoCheck, kTo, kVersion, kRecovery };
 
 struct CommandSyntax {
     const char* shortOptions;   // with a leading ":" so that a missing argument is told apart
@@ -31,7 +31,7 @@ const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
          {Command::Split,
           {":hfqn:",
            {kHelp, kForce, kQuiet, {"parts", required_argument, nullptr, 'n'},
-            {"no-manifest", no_argument, nullptr, kNoManifest}, kEnd},
+            {"no-manifest", no_argument, nullptr, kNoManifest}, {"recovery", required_argument, nullptr, kRecovery}, kEnd},
            1, 2}}},
         {"join",
          {Command::Join,
@@ -40,6 +40,7 @@ const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
             {"no-check", no_argument, nullptr, kNoCheck}, kEnd},
            1, 2}}},
         {"verify", {Command::Verify, {":hq", {kHelp, kQuiet, kEnd}, 1, 1}}},
+        {"repair", {Command::Repair, {":hq", {kHelp, kQuiet, kEnd}, 1, 1}}},
     };
     return commands;
 }
@@ -70,6 +71,10 @@ std::variant<Invocation, UsageError> ParseCommand(Command command, const Command
             case 'q': invocation.quiet = true; break;
             case 'n': invocation.parts = optarg; break;
             case kNoManifest: invocation.noManifest = true; break;
+            case kRecovery:
+                if (invocation.recovery) return UsageError{_("параметр «--recovery» указан больше одного раза")};
+                invocation.recovery = optarg;
+                break;
             case kNoCheck: invocation.noCheck = true; break;
             case kTo:
                 if (invocation.targetFolder) return UsageError{_("параметр «--to» указан больше одного раза")};
@@ -86,6 +91,9 @@ std::variant<Invocation, UsageError> ParseCommand(Command command, const Command
     }
     if (invocation.parts && invocation.operands.size() > 1) {
         return UsageError{_("SIZE и --parts нельзя указывать вместе")};
+    }
+    if (invocation.recovery && invocation.noManifest) {
+        return UsageError{_("--recovery и --no-manifest нельзя указывать вместе")};
     }
     return invocation;
 }

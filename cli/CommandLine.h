@@ -10,7 +10,7 @@
 
 namespace skarvel::cli {
 
-enum class Command { Help, Version, Split, Join, Verify };
+enum class Command { Help, Version, Split, Join, Verify, Repair };
 
 struct Invocation {
     Command command = Command::Help;
@@ -19,6 +19,7 @@ struct Invocation {
     bool noManifest = false;  // --no-manifest
     bool noCheck = false;     // --no-check: join although the manifest cannot be used
     std::optional<std::string> parts{};         // -n, --parts N, as typed
+    std::optional<std::string> recovery{};      // --recovery N or N%, as typed
     std::optional<std::string> targetFolder{};  // --to DIR
     std::vector<std::string> operands{};
 };

@@ -14,6 +14,7 @@ namespace skarvel::cli {
 int RunSplit(const Invocation& invocation, StopSignals& signals);
 int RunJoin(const Invocation& invocation, StopSignals& signals);
 int RunVerify(const Invocation& invocation, StopSignals& signals);
+int RunRepair(const Invocation& invocation, StopSignals& signals);
 
 // The commands' notes, kept while the progress line is shown and then printed on standard
 // error, each after the program's name.

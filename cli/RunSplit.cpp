@@ -7,6 +7,7 @@
 #include "cli/ReportPrinting.h"
 #include "cli/TerminalLine.h"
 #include "cli/TerminalQuestion.h"
+#include "par2/RecoverySet.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
 
@@ -30,9 +31,26 @@ PartSizing SizingOf(const Invocation& invocation) {
     return PartBytes{ResolveCommandLinePartSize(operands.size() > 1 ? operands[1] : kDefaultPartSizeText)};
 }
 
+// --recovery N: any N whole parts may be lost; N%: recovery data of that share of the set's
+// bytes. Decimal digits only, as -n reads its count; 0 asks for nothing beyond the index.
+par2::RecoveryWish RecoveryWishOf(const std::string& text) {
+    const bool percent = text.ends_with('%');
+    const std::string digits = percent ? text.substr(0, text.size() - 1) : text;
+    std::uint32_t amount = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), amount);
+    const bool wrong = digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+                       digits.front() == '-' || digits.front() == '+' || (percent && (amount == 0 || amount > 100)) ||
+                       amount > par2::kMaxRecoverySlices;
+    if (wrong) throw EConvertError(Formatted(_("неверный объём данных восстановления: «%s»"), {text}));
+    if (percent) return {par2::RecoveryWish::Kind::Percent, 0, static_cast<double>(amount)};
+    return {par2::RecoveryWish::Kind::WholeParts, amount, 0};
+}
+
 SplitRequest RequestOf(const Invocation& invocation) {
-    return {invocation.operands[0], SizingOf(invocation),
-            invocation.noManifest ? Manifest::LeaveOut : Manifest::Write};
+    SplitRequest request{invocation.operands[0], SizingOf(invocation),
+                         invocation.noManifest ? Manifest::LeaveOut : Manifest::Write};
+    if (invocation.recovery) request.recovery = RecoveryWishOf(*invocation.recovery);
+    return request;
 }
 
 }  // namespace

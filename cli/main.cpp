@@ -30,6 +30,7 @@ int Run(const Invocation& invocation) {
         case Command::Split: return RunSplit(invocation, signals);
         case Command::Join: return RunJoin(invocation, signals);
         case Command::Verify: return RunVerify(invocation, signals);
+        case Command::Repair: return RunRepair(invocation, signals);
     }
     return kUsage;
 }

@@ -31,8 +31,13 @@ expect() {
     fi
 }
 
-expect "split join verify"        skarvel-cli ""
+expect "split join verify repair" skarvel-cli ""
+expect "repair"                   skarvel-cli re
 expect "--no-manifest"            skarvel-cli split movie.avi --no
+expect "--recovery"               skarvel-cli split movie.avi --re
+expect "5%"                       skarvel-cli split --recovery 5
+expect "10MB."                    skarvel-cli split --recovery 1 movie.avi 10M
+expect "disk/movie.001 disk/parts" skarvel-cli repair disk/
 expect "--no-check"               skarvel-cli join disk/movie.001 --no
 expect "1.4Мб. 1.4Гб. 1.4MB. 1.4GB." skarvel-cli split -q movie.avi 1.4
 expect "10MB."                    skarvel-cli split movie.avi 10M

@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
 #include "join/MultiDiskJoin.h"
+#include "join/RecoveredJoin.h"
 #include "platform/FileIdentity.h"
 #include "platform/Paths.h"
 #include "platform/PathCalls.h"
@@ -80,7 +81,18 @@ std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFron
 
 JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
     SeveralDisks* const severalDisks = frontEnd.options.SeveralDisksOption();
-    std::variant<JoinStart, JoinResult> start = WhereToStart(picked, frontEnd, severalDisks != nullptr);
+    // The recovery files beside the set, read before anything is written: they tell what each
+    // part should hold, and what of it is missing already. A split that did not end has none.
+    const std::optional<PartSetManifest>& beside = picked.Manifest().manifest;
+    std::optional<SetRecovery> recovery;
+    if (!beside || beside->Finished()) recovery = RecoveryOfSet(picked.FirstPart(), beside, frontEnd);
+    // They may know the set's start below the picked part where nothing of it is left: the
+    // join starts there and rebuilds what is gone.
+    const bool goneBelow = recovery && severalDisks == nullptr &&
+                           StartingNumber(recovery->firstPart) < StartingNumber(picked.FirstPart()) &&
+                           !PartBelow(picked.FirstPart());
+    std::variant<JoinStart, JoinResult> start =
+        goneBelow ? JoinStart{picked, true} : WhereToStart(picked, frontEnd, severalDisks != nullptr);
     if (const JoinResult* refused = std::get_if<JoinResult>(&start)) return *refused;
     const auto& [set, atTheSetsStart] = std::get<JoinStart>(start);
     const std::optional<PartSetManifest> manifest = atTheSetsStart ? set.Manifest().manifest : std::nullopt;
@@ -88,9 +100,25 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
     if (set.WouldBeHitBy(joinedPath) || (manifest && IsSameFile(set.Manifest().path, PathLedTo(joinedPath)))) {
         return {JoinOutcome::JoinedNameIsAPart};
     }
+    // A join from the middle of its set, as the user chose it, is checked by nothing.
+    if (!atTheSetsStart) recovery.reset();
+    if (recovery && set.WouldBeHitBy(joinedPath, recovery->files)) return {JoinOutcome::JoinedNameIsAPart};
+    // An index without recovery data rebuilds nothing: where a manifest checks the set, the
+    // join goes as without it.
+    const bool rebuilds = recovery && (recovery->RecoverySlices() > 0 || !manifest);
+    std::optional<RecoveryPlan> plan;
+    if (rebuilds && severalDisks == nullptr) {
+        plan = PlanRecoveredJoin(*recovery);
+        if (plan->knownMissing > plan->recoverySlices) {
+            return {JoinOutcome::CannotRebuild, "", plan->knownMissing, plan->recoverySlices};
+        }
+        PartSetCheck leftovers;
+        leftovers.leftovers = plan->leftovers;
+        RefusalOf(leftovers, frontEnd.notes);
+    }
     // The parts are measured against the manifest before anything is written.
     int partCount = static_cast<int>(set.Parts().size());
-    if (manifest && severalDisks == nullptr) {
+    if (manifest && severalDisks == nullptr && !plan) {
         const PartSetCheck check = CheckPartSet(set, *manifest);
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
@@ -99,7 +127,11 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         return {JoinOutcome::Declined};
     }
     try {
-        if (severalDisks != nullptr) return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks);
+        if (severalDisks != nullptr) {
+            return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks,
+                                        recovery ? &*recovery : nullptr);
+        }
+        if (plan) return JoinWithRecovery(manifest, *recovery, *plan, joinedPath, frontEnd);
         return JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd);
     } catch (const OperationStopped&) {
         UnlinkPath(joinedPath);

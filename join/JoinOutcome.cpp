@@ -6,6 +6,7 @@
 
 #include "platform/PathCalls.h"
 
+#include "set/RecoveryTexts.h"
 #include "set/SetTexts.h"
 #include "text/PathComponents.h"
 
@@ -44,6 +45,9 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
         case JoinOutcome::SetFileIsNoPart: return {ReportKind::Warning, SetFileIsNoPartText(result.part)};
         case JoinOutcome::ChecksumMismatch: return {ReportKind::Warning, _(kChecksumMismatchText)};
         case JoinOutcome::JoinedFileShort: return {ReportKind::Warning, _(kJoinedFileShortText)};
+        case JoinOutcome::CannotRebuild:
+            return {ReportKind::Warning, TooFewRecoverySlicesText(result.missingSlices, result.recoverySlices)};
+        case JoinOutcome::RebuiltPartWrong: return {ReportKind::Warning, RebuiltPartWrongText(result.part)};
     }
     throw std::logic_error("JoinReport: an outcome without a report");
 }

@@ -3,6 +3,7 @@
 // How a join ends, and the texts of the join and of verify: what the program asks and tells,
 // in the window and on the command line alike.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -46,13 +47,23 @@ enum class JoinOutcome {
     // The multi-disk join's file is smaller than the manifest's size: fewer parts were joined
     // than the set has. The file is kept.
     JoinedFileShort,
+    // More slices of the set are missing or damaged than its recovery files hold: refused
+    // before anything was written where the parts' sizes told it, else the joined file is
+    // removed.
+    CannotRebuild,
+    // A part rebuilt from the recovery files is not the recorded one; the joined file is
+    // removed.
+    RebuiltPartWrong,
 };
 
 struct JoinResult {
     JoinOutcome outcome = JoinOutcome::Done;
-    // The file name of the part that is missing, does not fit, or lies below; the file the
-    // unfinished split cut; the first part to pick instead of a set's file.
+    // The file name of the part that is missing, does not fit, lies below or was rebuilt
+    // wrong; the file the unfinished split cut; the first part to pick instead of a set's file.
     std::string part = {};
+    // CannotRebuild: the slices missing and those the recovery files hold.
+    std::uint32_t missingSlices = 0;
+    std::uint32_t recoverySlices = 0;
 };
 
 

@@ -18,12 +18,15 @@ JoinedFile::JoinedFile(const std::string& path, MessageProcessor& messages, bool
     run_.Follow(bar_);
 }
 
-void JoinedFile::Append(const std::string& partPath, const std::function<void(double share)>& partway) {
+void JoinedFile::Append(const std::string& partPath, const std::function<void(double share)>& partway,
+                        std::optional<std::int64_t> count) {
     TFileStream part = TFileStream::OpenForReading(partPath);
-    partSize_ = part.Size();
+    partSize_ = count.value_or(part.Size());
     partway_ = partway;
     run_.Copy(part, stream_, partSize_);
 }
+
+void JoinedFile::Reserve(std::int64_t count) { stream_.MoveTo(stream_.Position() + count); }
 
 std::optional<JoinedFile::Sum> JoinedFile::Close() {
     run_.Finish();

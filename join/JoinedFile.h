@@ -30,9 +30,17 @@ public:
     JoinedFile(const JoinedFile&) = delete;
     JoinedFile& operator=(const JoinedFile&) = delete;
 
-    // Appends the whole part, releasing it also when the copy fails; `partway` is told the
-    // share of the part copied so far, after each transfer.
-    void Append(const std::string& partPath, const std::function<void(double share)>& partway = {});
+    // Appends the whole part, or its first `count` bytes, releasing it also when the copy
+    // fails; `partway` is told the share of the part copied so far, after each transfer.
+    void Append(const std::string& partPath, const std::function<void(double share)>& partway = {},
+                std::optional<std::int64_t> count = std::nullopt);
+    // Keeps the next `count` bytes for what is written at its place later (a part rebuilt
+    // from the recovery files): the next part goes after them.
+    void Reserve(std::int64_t count);
+    // Told of every transfer and finished after the others (the recovery of the file), until
+    // the file is closed.
+    void Follow(CopyFollower& follower) { run_.Follow(follower); }
+    TFileStream& Stream() { return stream_; }
     // Waits for the sum and for the data to reach the device, letting messages through, and
     // closes the file; the sum when asked.
     std::optional<Sum> Close();

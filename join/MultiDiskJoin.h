@@ -8,6 +8,7 @@
 #include "join/JoinFrontEnd.h"
 #include "join/JoinOutcome.h"
 #include "set/PartSet.h"
+#include "set/SetRecovery.h"
 
 namespace skarvel {
 
@@ -17,7 +18,13 @@ namespace skarvel {
 // advance: the joined file's size and CRC-32 are checked at the end, with the manifest from
 // beside the first part or, failing that, from beside the last part read; a join that does not
 // start at its set's first part is checked by none.
+//
+// With the recovery files of the set (looked up beside its first part, or found beside a
+// later one), each part is checked as soon as it is read from its disk; a damaged one is asked
+// for again (another copy of its disk), and where the recovery files can rebuild it, or a
+// part whose disk is lost, the prompt lets the user go on without; what is left is rebuilt
+// at the end.
 JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
-                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks);
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks, SetRecovery* recovery = nullptr);
 
 }  // namespace skarvel

@@ -10,8 +10,9 @@ namespace skarvel {
 // How a showing of the prompt ended, kept by the prompt until the next showing. One that
 // ends without the part ends the join as cancelled.
 enum class PromptResult {
-    NoAnswer,   // not answered yet, cancelled, closed, or the part was not in the folder
-    PartFound,  // the expected part is in the folder of the folder field
+    NoAnswer,     // not answered yet, cancelled, closed, or the part was not in the folder
+    PartFound,    // the expected part is in the folder of the folder field
+    GoOnWithout,  // the join goes on without the part: its recovery files rebuild it
 };
 
 struct NextDiskQuestion {
@@ -20,6 +21,8 @@ struct NextDiskQuestion {
     std::string text;          // what the prompt says
     std::string lastPartPath;  // the part just read: its disk may go, and its folder path on the next disk
     std::string joinedPath;    // the file being written, whose disk stays
+    // The set's recovery files can rebuild the part: the prompt offers to go on without it.
+    bool canGoOnWithout = false;
 };
 
 class NextDiskPrompt {

@@ -9,7 +9,10 @@
 #include "join/JoinOutcome.h"
 #include "platform/FileStream.h"
 #include "set/PartSet.h"
+#include "set/RecoveryCheck.h"
+#include "set/RecoveryTexts.h"
 #include "set/SetCheck.h"
+#include "set/SetRecovery.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
@@ -53,18 +56,27 @@ PartsSum SumOfParts(const PartSet& set, int partCount, std::int64_t total, Progr
     return sum;
 }
 
-}  // namespace
+// Notes held back until it is known whose they are.
+class HeldNotes final : public CommandNotes {
+public:
+    void Note(const std::string& text) override { notes_.push_back(text); }
+    void CopyTo(CommandNotes& notes) const {
+        for (const std::string& note : notes_) notes.Note(note);
+    }
 
-Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
-                     CommandNotes& notes) {
-    if (const std::optional<Report> refusal = RefusalOfSetFile(firstPart)) return *refusal;
-    const PartSet set = PartSet::Gather(firstPart);
+private:
+    std::vector<std::string> notes_;
+};
+
+// The check by the manifest alone, as without recovery files.
+Report VerifyByManifest(const PartSet& set, ProgressIndicator& progress, MessageProcessor& messages,
+                        CommandNotes& notes) {
     const ManifestBeside& beside = set.Manifest();
     if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};
     const std::optional<PartSetManifest>& manifest = beside.manifest;
     if (!manifest) return {ReportKind::Warning, NoManifestText(beside)};
     const PartSetCheck check = CheckPartSet(set, *manifest);
-    if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, firstPart);
+    if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, set.FirstPart());
     progress.SetPosition(0);
     PartsSum sum;
     try {
@@ -76,6 +88,86 @@ Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, 
         return {ReportKind::Warning, _(kPartsChecksumMismatchText)};
     }
     return {ReportKind::Done, SetIsSoundText(*manifest, check.partCount)};
+}
+
+// Each file of the set against the recovery files, which tell what is damaged or missing and
+// whether they can rebuild it.
+Report VerifyByRecovery(const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
+                        ProgressIndicator& progress, MessagesWhenDue& messages, CommandNotes& notes) {
+    WorkWatch watch;
+    const std::uint64_t total = std::max<std::uint64_t>(recovery.PartBytes(), 1);
+    progress.SetPosition(0);
+    const RecoveryCheck check = CheckWhereTheyLie(recovery, messages, watch, [&] {
+        progress.ShowPartway(std::min(100.0, 100.0 * static_cast<double>(watch.BytesRead()) / static_cast<double>(total)));
+    });
+    progress.SetPosition(100);
+    // The parts in their order, then the files that are no parts.
+    std::vector<std::size_t> order = recovery.PartFiles();
+    for (std::size_t f = 0; f < check.files.size(); ++f)
+        if (!recovery.partNumbers[f]) order.push_back(f);
+    for (const std::size_t f : order) {
+        const FileChecked& file = check.files[f];
+        if (file.check.whole) continue;
+        const std::string name = FileNameComponent(file.path);
+        if (!recovery.partNumbers[f]) notes.Note(NotAPartText(name));
+        notes.Note(file.there ? PartDamagedText(name) : PartNotFoundText(name));
+    }
+    if (check.Whole()) {
+        const int parts = static_cast<int>(recovery.PartFiles().size());
+        if (manifest && manifest->Finished()) return {ReportKind::Done, SetIsSoundText(*manifest, parts)};
+        return {ReportKind::Done, SetSoundByRecoveryText(parts, static_cast<std::int64_t>(recovery.PartBytes()),
+                                                         FileNameComponent(recovery.index))};
+    }
+    const std::uint32_t held = recovery.RecoverySlices();
+    return {ReportKind::Warning, check.missingSlices <= held ? SetRepairableText(check.missingSlices, held)
+                                                             : SetNotRepairableText(check.missingSlices, held)};
+}
+
+}  // namespace
+
+Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
+                     CommandNotes& notes) {
+    if (const std::optional<Report> refusal = RefusalOfSetFile(firstPart)) return *refusal;
+    // The manifest's CRC-32 is the quick check of a whole set; only a set it does not find
+    // whole, or one without it, is read against its recovery files, which are slower to sum.
+    // A first part that is gone leaves that to the recovery files alone.
+    std::optional<PartSet> set;
+    if (IsExistingPart(firstPart)) set = PartSet::Gather(firstPart);
+    HeldNotes manifestNotes;
+    std::optional<Report> byManifest;
+    if (set) {
+        byManifest = VerifyByManifest(*set, progress, messages, manifestNotes);
+        if (byManifest->kind == ReportKind::Done || byManifest->kind == ReportKind::Stopped) {
+            manifestNotes.CopyTo(notes);
+            return *byManifest;
+        }
+    }
+    // A manifest never finished says the split did not end, whatever the parts hold.
+    const std::optional<PartSetManifest> manifest = set ? set->Manifest().manifest : LookUpManifestBeside(firstPart).manifest;
+    if (byManifest && manifest && !manifest->Finished()) {
+        manifestNotes.CopyTo(notes);
+        return *byManifest;
+    }
+    MessagesWhenDue due(&messages);
+    try {
+        RecoveryLookUp lookUp = LookUpRecovery(firstPart, VolumeReading::Whole, due);
+        const bool sameSet = lookUp.recovery && (!manifest || !manifest->Finished() ||
+                                                 static_cast<std::uint64_t>(manifest->size) == lookUp.recovery->PartBytes());
+        manifestNotes.CopyTo(notes);
+        if (!sameSet) {
+            if (!lookUp.unusable.empty()) notes.Note(lookUp.unusable);
+            if (lookUp.recovery) notes.Note(RecoveryUnusableText(lookUp.recovery->index, _(kRecoveryOfOtherFilesText)));
+            if (!set) PartSet::Gather(firstPart);  // raises why the first part cannot be read
+            return *byManifest;
+        }
+        const Report byRecovery = VerifyByRecovery(manifest, *lookUp.recovery, progress, due, notes);
+        // An index without recovery data names the parts, and the manifest's problem stays
+        // the outcome: there is nothing to rebuild them from.
+        if (byRecovery.kind == ReportKind::Warning && lookUp.recovery->RecoverySlices() == 0 && byManifest) return *byManifest;
+        return byRecovery;
+    } catch (const OperationStopped&) {
+        return {ReportKind::Stopped, _(kStoppedText)};
+    }
 }
 
 }  // namespace skarvel

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "base/Errors.h"
@@ -19,7 +21,9 @@
 namespace skarvel {
 namespace {
 
-// Who in this process holds which file: the stand-in for the system's share modes.
+// Who in this process holds which file: the stand-in for the system's share modes. Files are
+// opened and closed on more threads than one (recovery work reads many files at once), so
+// the table is only ever used under its lock.
 struct Holders {
     int readers = 0;
     int writers = 0;
@@ -30,7 +34,13 @@ std::map<FileIdentity, Holders>& HeldFiles() {
     return held;
 }
 
+std::mutex& HeldFilesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 Holders HoldersOf(const FileIdentity& file) {
+    const std::lock_guard lock(HeldFilesLock());
     const auto found = HeldFiles().find(file);
     return found == HeldFiles().end() ? Holders{} : found->second;
 }
@@ -163,6 +173,7 @@ TFileStream::TFileStream(int descriptor, std::string path, Access access, FileId
       name_(AbsolutePath(path_)),
       access_(access),
       identity_(identity) {
+    const std::lock_guard lock(HeldFilesLock());
     Holders& holders = HeldFiles()[identity_];
     (access_ == Access::Reading ? holders.readers : holders.writers) += 1;
 }
@@ -191,6 +202,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
 TFileStream::~TFileStream() { Release(); }
 
 void TFileStream::ForgetHolder() noexcept {
+    const std::lock_guard lock(HeldFilesLock());
     auto held = HeldFiles().find(identity_);
     if (held == HeldFiles().end()) return;
     (access_ == Access::Reading ? held->second.readers : held->second.writers) -= 1;
@@ -276,6 +288,11 @@ void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
     }
 }
 
+void TFileStream::MoveTo(std::int64_t position) {
+    if (Sys().Seek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowWriteError(errno);
+    position_ = position;
+}
+
 void TFileStream::RenameTo(const std::string& path) {
     if (RenamePath(path_, path) != 0) throw EFCreateError(AbsolutePath(path), SystemErrorText(errno));
     path_ = path;
@@ -291,6 +308,10 @@ int TFileStream::WriteBackRange(std::int64_t from, std::int64_t to) const {
         result = Sys().SyncFileRange(descriptor_, from, to - from, kWriteAndWait);
     } while (result != 0 && errno == EINTR);
     return result == 0 || CannotSyncRanges(errno) ? 0 : errno;
+}
+
+void TFileStream::StartWriteBack(std::int64_t from, std::int64_t to) const {
+    if (to > from) Sys().SyncFileRange(descriptor_, from, to - from, SYNC_FILE_RANGE_WRITE);
 }
 
 void TFileStream::FlushToDevice(MessagesWhenDue* messages) {

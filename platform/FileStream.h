@@ -70,11 +70,18 @@ public:
     // Writes `count` bytes at `offset` without moving the position, or raises "Stream write
     // error".
     void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+    // Moves the position that the next read, write or copy uses. Beyond the end, what a write
+    // there leaves between is a hole that reads as zeros: a range kept for bytes written
+    // later at their place. Raises "Stream write error".
+    void MoveTo(std::int64_t position);
 
     // Writes a range back and waits until it is on the device (sync_file_range); 0, or the
     // errno of a failed write-back. A file system that cannot write back a range gives 0: it
     // is left to the final flush. Safe to call from another thread while the file is written.
     int WriteBackRange(std::int64_t from, std::int64_t to) const;
+    // Starts the write-back of a range without waiting for it, so that a later flush finds
+    // little left; what fails there the flush reports.
+    void StartWriteBack(std::int64_t from, std::int64_t to) const;
     // The whole file's data put on the device (fdatasync); its failure raises "Stream write
     // error". With `messages`, the wait is on a thread of its own and the messages pass.
     void FlushToDevice(MessagesWhenDue* messages = nullptr);

@@ -48,32 +48,41 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit) {
     return bytes;
 }
 
-TFileStream WriteFileInPlace(const std::string& path, std::string_view content, MessagesWhenDue* messages) {
-    const std::string folder = FolderComponent(path);
+TFileStream CreateTemporaryFor(const std::string& path) {
     // The temporary name is ours alone: what fails there fails for the name the user knows.
-    std::optional<TFileStream> created;
     try {
-        created.emplace(CreateTemporaryIn(folder, path));
+        return CreateTemporaryIn(FolderComponent(path), path);
     } catch (const EFCreateError& error) {
         throw EFCreateError(AbsolutePath(path), error.Reason());
     }
-    TFileStream& file = *created;
+}
+
+void PutInPlace(TFileStream& file, const std::string& path, MessagesWhenDue* messages) {
+    try {
+        file.FlushToDevice(messages);
+    } catch (const EWriteError& error) {
+        throw EWriteError(AbsolutePath(path), error.Reason());
+    }
+    file.RenameTo(path);
+}
+
+TFileStream WriteFileInPlace(const std::string& path, std::string_view content, MessagesWhenDue* messages) {
+    TFileStream file = CreateTemporaryFor(path);
     const std::string temporary = file.Path();
     try {
-        file.WriteBuffer(content.data(), content.size());
-        file.FlushToDevice(messages);
-        file.RenameTo(path);
-    } catch (const EWriteError& error) {
-        file.Close();
-        UnlinkPath(temporary);
-        throw EWriteError(AbsolutePath(path), error.Reason());
+        try {
+            file.WriteBuffer(content.data(), content.size());
+        } catch (const EWriteError& error) {
+            throw EWriteError(AbsolutePath(path), error.Reason());
+        }
+        PutInPlace(file, path, messages);
     } catch (...) {
         file.Close();
         UnlinkPath(temporary);
         throw;
     }
-    SyncFolder(folder, messages);
-    return std::move(file);
+    SyncFolder(FolderComponent(path), messages);
+    return file;
 }
 
 void RemoveFileName(const std::string& path) {

@@ -25,6 +25,15 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit);
 // With `messages`, the waits for the device are on a thread of their own and the messages pass.
 TFileStream WriteFileInPlace(const std::string& path, std::string_view content, MessagesWhenDue* messages = nullptr);
 
+// The same for a file too large to be held whole, in two steps: a new file under a short
+// temporary name in the folder of `path`, created as above (never a name someone else put
+// there); then, once it is written, its data put on the device and the file renamed to
+// `path`. The caller makes the renames durable (SyncFolder), once for all the files it put
+// in that folder, and removes the temporary name of a file it gives up. Both raise the
+// create or write error of `path`.
+TFileStream CreateTemporaryFor(const std::string& path);
+void PutInPlace(TFileStream& file, const std::string& path, MessagesWhenDue* messages = nullptr);
+
 // Removes the name (a link itself, not what it leads to); a name that is not there is no
 // error. Raises the create error, since the name cannot be made anew either.
 void RemoveFileName(const std::string& path);

@@ -47,6 +47,7 @@ ssize_t SystemCalls::Pwrite(int fd, const void* buffer, std::size_t count, off_t
 }
 int SystemCalls::Fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+off_t SystemCalls::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int SystemCalls::Fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int SystemCalls::Fdatasync(int fd) { return ::fdatasync(fd); }
 int SystemCalls::Fsync(int fd) { return ::fsync(fd); }

@@ -30,6 +30,8 @@ public:
     virtual ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset);
     virtual int Fstat(int fd, struct stat* status);
     virtual int Ftruncate(int fd, off_t length);
+    // lseek(2): sets the descriptor's own offset, which reads, writes and in-kernel copies use.
+    virtual off_t Seek(int fd, off_t offset, int whence);
     virtual int Fcntl(int fd, int command, int argument);
     // Waits until the file's data (and what finding it needs) is on the device; Fsync also
     // writes the rest of its metadata, the only way to make a folder's entries durable.

@@ -81,4 +81,10 @@ bool PartSet::WouldBeHitBy(const std::string& path) const {
     return IsSameFile(nameAfterLast_, ledTo);
 }
 
+bool PartSet::WouldBeHitBy(const std::string& path, const std::vector<std::string>& alsoRead) const {
+    if (WouldBeHitBy(path)) return true;
+    const std::string ledTo = PathLedTo(path);
+    return std::any_of(alsoRead.begin(), alsoRead.end(), [&](const std::string& file) { return IsSameFile(file, ledTo); });
+}
+
 }  // namespace skarvel

@@ -58,6 +58,8 @@ public:
     // file would be there by the time a join looks for it). A link is judged by where it
     // leads: creating it creates that file.
     bool WouldBeHitBy(const std::string& path) const;
+    // The same, or one of the files read beside the parts (the recovery files).
+    bool WouldBeHitBy(const std::string& path, const std::vector<std::string>& alsoRead) const;
 
 private:
     PartSet(std::string firstPart, ManifestBeside manifest);

@@ -27,7 +27,8 @@ Report RunSplitCommand(const SplitRequest& request, SplitFrontEnd& frontEnd) {
     frontEnd.progress.SetMaximum(100);
     QuestionKept replaceParts(frontEnd.replaceParts);
     SplitFrontEnd asking{frontEnd.progress, frontEnd.messages, replaceParts, frontEnd.notes};
-    return SplitReport(Split(request.source, request.sizing, asking, request.manifest), replaceParts.Question(),
+    return SplitReport(Split(request.source, request.sizing, asking, request.manifest, request.recovery),
+                       replaceParts.Question(),
                        request.source);
 }
 

@@ -4,6 +4,7 @@
 // invalid size, the split, and what to tell of it. The front ends only choose where the texts
 // go.
 
+#include <optional>
 #include <string>
 
 #include "base/Report.h"
@@ -17,6 +18,8 @@ struct SplitRequest {
     // As the front end resolved the size text or the count it was given.
     PartSizing sizing;
     Manifest manifest = Manifest::Write;
+    // Recovery data besides the index that every split with a manifest writes.
+    std::optional<par2::RecoveryWish> recovery = std::nullopt;
 };
 
 // Platform errors of the split leave as exceptions.

@@ -21,6 +21,8 @@
 #include "set/EarlierSet.h"
 #include "set/Manifest.h"
 #include "set/PartNames.h"
+#include "set/RecoveryNames.h"
+#include "set/SplitRecovery.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
@@ -71,17 +73,24 @@ CopyRun::TargetFlush FlushFor(const PartLayout& layout, const TFileStream& first
 // Each part's write-back follows its copy on the run's queue and goes on while the next parts
 // are written; the progress never runs more than about the pace's window ahead of the device,
 // about a second of its writing, and no wait for the device holds the window.
+//
+// The recovery files' follower, when there is one, reads the source behind the copy too and
+// moves the bar with its own work.
 std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, const PartLayout& layout,
-                                 SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum) {
+                                 SplitFrontEnd& frontEnd, PartsOfThisRun& parts, bool sum, SplitRecovery* recovery) {
     const std::int64_t sourceSize = layout.sourceSize;
+    ProgressIndicator& progress = recovery != nullptr ? *recovery : frontEnd.progress;
     const CopyRun::TargetFlush flush = FlushFor(layout, firstPart);
     CopyRun run(frontEnd.messages, flush);
     std::optional<ChecksumFollower> checksum;
     if (sum) run.Follow(checksum.emplace(source));
+    // Before the commits: the recovery files it writes at its end go to the device with the
+    // parts, in the last commit.
+    if (recovery != nullptr) run.Follow(*recovery);
     std::optional<FlushBehind> commits;
     if (flush == CopyRun::TargetFlush::ByTheCaller) run.Follow(commits.emplace(firstPart, FlushBehind::Reach::FileSystem));
     StepWatcher bar([&](const CopyStep& step) {
-        frontEnd.progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
+        progress.ShowPartway(static_cast<double>(100.0L * step.done / sourceSize));
     });
     run.Follow(bar);
     for (std::int64_t k = 1; k <= layout.partCount; ++k) {
@@ -94,7 +103,7 @@ std::optional<Digest> WriteParts(TFileStream& source, TFileStream& firstPart, co
             run.Copy(source, *later, count);
             run.Release(std::move(later));
         }
-        frontEnd.progress.SetPosition(PercentDone(source.Position(), sourceSize));
+        progress.SetPosition(PercentDone(source.Position(), sourceSize));
         LetMessagesThrough(frontEnd.messages);
     }
     run.Finish();
@@ -184,7 +193,17 @@ std::optional<PartLayout> LayoutOf(const PartSizing& sizing, std::int64_t source
     return PartLayout{sourceSize, partSize, count};
 }
 
-SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd, Manifest manifest) {
+// The parts of the layout, as the recovery files describe them.
+std::vector<SplitPart> PartsOf(const TFileStream& source, const PartLayout& layout) {
+    std::vector<SplitPart> parts;
+    for (std::int64_t k = 1; k <= layout.partCount; ++k) {
+        parts.push_back({PartName(source.Path(), k), static_cast<std::uint64_t>(layout.SizeOfPart(k))});
+    }
+    return parts;
+}
+
+SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd, Manifest manifest,
+                   const std::optional<par2::RecoveryWish>& recoveryWish) {
     frontEnd.progress.SetPosition(0);
     TFileStream source = TFileStream::OpenForReading(sourcePath);
     const std::int64_t sourceSize = source.Size();
@@ -209,6 +228,7 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
     MessagesWhenDue messages(&frontEnd.messages);
     PartsOfThisRun parts(messages);
     std::optional<RunManifest> runManifest;
+    std::optional<SplitRecovery> recovery;
     try {
         // The unfinished manifest is in place and on the device before any part is there: at no
         // instant does a kill leave parts that a join would take for a whole set.
@@ -220,12 +240,17 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
         } else if (!IsSameFile(manifestPath, sourcePath)) {
             RemoveFileName(manifestPath);
         }
+        // So are the recovery files: an earlier set's would describe parts that are gone.
+        RemoveRecoveryFiles(SplitRecoveryBase(source.Path()), AbsolutePath(source.Path()), &messages);
+        if (written) recovery.emplace(source, PartsOf(source, *layout), recoveryWish, frontEnd.progress);
         // Held until the run ends: another Skarvel process that splits or joins this set
         // meanwhile is refused at its first part.
         TFileStream firstPart = parts.Create(firstPartPath);
-        const std::optional<Digest> digest =
-            WriteParts(source, firstPart, *layout, frontEnd, parts, runManifest.has_value());
+        const std::optional<Digest> digest = WriteParts(source, firstPart, *layout, frontEnd, parts,
+                                                        runManifest.has_value(), recovery ? &*recovery : nullptr);
         firstPart.Close();
+        // In place before the manifest is finished: only then does a set count as whole.
+        if (recovery) recovery->PutFilesInPlace(frontEnd.messages, frontEnd.notes);
         // Only once the new set is whole: a split that fails early leaves the earlier one be.
         RemoveLeftovers(
             earlier,
@@ -237,6 +262,7 @@ SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, Spli
     } catch (const OperationStopped&) {
         parts.RemoveAll();
         if (runManifest) runManifest->Remove();
+        if (recovery) recovery->RemoveFiles();
         return SplitOutcome::Stopped;
     }
     source.Close();

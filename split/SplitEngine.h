@@ -11,6 +11,7 @@
 #include "frontend/Confirmation.h"
 #include "frontend/MessageProcessor.h"
 #include "frontend/ProgressIndicator.h"
+#include "par2/SliceChoice.h"
 #include "split/PartSize.h"
 #include "split/SplitOutcome.h"
 
@@ -61,14 +62,16 @@ bool IsPlausible(const PartSizing& sizing);
 
 // Writes parts of the size asked for, the last one with the rest, which is empty when the
 // size divides the file exactly, or exactly the number of parts asked for (PartSizeForCount's
-// layout); then the manifest name.crc beside them (name, size and CRC-32 of the source),
-// unless it is left out. A manifest of that name from before goes before the first part is
-// written, also when the new one is left out, so that none ever describes parts it was not
-// written for. The parts of an earlier split after the new last part go once the new parts
-// are written, so that no tool joins them. Platform errors leave as exceptions, the parts
-// written before staying on disk; a stop asked for through the messages removes every part
-// of this run.
+// layout); then the manifest name.crc beside them (name, size and CRC-32 of the source) and
+// the recovery files (set/SplitRecovery.h): the index name.par2, and with `recovery` the
+// volumes too, unless the manifest is left out, which leaves out both. A manifest or
+// recovery files of that name from before go before the first part is written, also when the
+// new ones are left out, so that none ever describes parts it was not written for. The parts
+// of an earlier split after the new last part go once the new parts are written, so that no
+// tool joins them. Platform errors leave as exceptions, the parts written before staying on
+// disk; a stop asked for through the messages removes every part of this run and every file
+// it wrote beside them.
 SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd,
-                   Manifest manifest = Manifest::Write);
+                   Manifest manifest = Manifest::Write, const std::optional<par2::RecoveryWish>& recovery = std::nullopt);
 
 }  // namespace skarvel

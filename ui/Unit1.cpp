@@ -132,6 +132,7 @@ void TForm1::ConnectHandlers() {
     connect(Edit1, &QLineEdit::textChanged, this, GuardedSlot([this] { Edit1Change(); }));
     connect(CheckBox1, &QCheckBox::toggled, this, GuardedSlot([this] { CheckBox1Click(); }));
     connect(CheckBox2, &QCheckBox::toggled, this, GuardedSlot([this] { CheckBox2Click(); }));
+    connect(CheckBox3, &QCheckBox::toggled, this, GuardedSlot([this] { CheckBox3Click(); }));
     ComboBox1->OnKeyPress = [this](char32_t& key) { ComboBox1KeyPress(key); };
 }
 
@@ -179,8 +180,11 @@ void TForm1::Button1Click() {
     gui::ApplicationMessages messages;
     KeptNotes notes;
     SplitFrontEnd frontEnd{.progress = *ProgressBar1, .messages = messages, .replaceParts = *this, .notes = notes};
-    const SplitRequest request{.source = ChosenPath(),
-                               .sizing = PartBytes{ResolvePartSize(ComboBox1->currentText().toStdString())}};
+    SplitRequest request{.source = ChosenPath(),
+                         .sizing = PartBytes{ResolvePartSize(ComboBox1->currentText().toStdString())}};
+    if (CheckBox3->isChecked()) {
+        request.recovery = par2::RecoveryWish{par2::RecoveryWish::Kind::WholeParts, static_cast<std::uint32_t>(SpinEdit2->Value())};
+    }
     const Report report = RunSplitCommand(request, frontEnd);
     busy.Leave();
     ShowReport(report, notes);
@@ -268,6 +272,8 @@ void TForm1::CheckBox1Click() {
 }
 
 void TForm1::CheckBox2Click() { FillPartCount(); }
+
+void TForm1::CheckBox3Click() { SpinEdit2->setEnabled(CheckBox3->isChecked()); }
 
 void TForm1::Button4Click() { close(); }
 

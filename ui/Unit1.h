@@ -70,6 +70,7 @@ public:
     void ComboBox1KeyPress(char32_t& key);
     void CheckBox1Click();
     void CheckBox2Click();
+    void CheckBox3Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +131,9 @@ private:
     QCheckBox* CheckBox2;
     QLabel* Label4;
     gui::TSpinEdit* SpinEdit1;
+    // The split's recovery files: how many whole parts may be lost and still be rebuilt.
+    QCheckBox* CheckBox3;
+    gui::TSpinEdit* SpinEdit2;
     QPushButton* Button4;
     QLabel* Label5;
 

@@ -114,6 +114,14 @@ void TForm1::CreateOptionsPanel() {
     ComboBox2->setGeometry(196, 51, 69, 21);
     ComboBox2->addItems(kExtensions);
     ComboBox2->setEditText(QString::fromUtf8(kDefaultExtension));
+    // In the room the extension's row leaves: off, the split writes only the index.
+    CheckBox3 = Named(new QCheckBox(QString::fromUtf8(_("Восст.:")), GroupBox2), "CheckBox3");
+    CheckBox3->setGeometry(270, 53, 54, 17);
+    gui::SetHint(CheckBox3, QString::fromUtf8(_("Записать при разрезке файлы восстановления: столько частей можно будет потерять "
+                                                "или испортить, и они восстановятся")));
+    SpinEdit2 = Named(new gui::TSpinEdit(GroupBox2, 1, 9, 1), "SpinEdit2");
+    SpinEdit2->setGeometry(325, 51, 28, 21);
+    SpinEdit2->setEnabled(false);
 
     CheckBox1 = Named(new QCheckBox(QString::fromUtf8(_("Сохранять собранный файл в отдельной выбранной папке")), GroupBox2),
                       "CheckBox1");
@@ -128,7 +136,7 @@ void TForm1::CreateOptionsPanel() {
 }
 
 std::vector<QWidget*> TForm1::TabOrder() const {
-    return {Button1, Button2, Edit1, Button3, ComboBox1, ComboBox2, CheckBox1, CheckBox2, SpinEdit1, Button4};
+    return {Button1, Button2, Edit1, Button3, ComboBox1, ComboBox2, CheckBox3, SpinEdit2, CheckBox1, CheckBox2, SpinEdit1, Button4};
 }
 
 std::vector<QWidget*> TForm1::BusyStateControls() const {

@@ -97,13 +97,21 @@ void TForm2::CreateControls() {
     Button2->setGeometry(209, 134, 84, 25);
     Button2->setDefault(true);
 
+    // Left of the others, and only while the join can go on without the part.
+    Button4 = new QPushButton(QString::fromUtf8(_("Без диска")), this);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setGeometry(113, 134, 84, 25);
+    Button4->setVisible(false);
+
     setTabOrder(Edit1, Button3);
     setTabOrder(Button3, Button1);
     setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button4);
 
     connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, GuardedSlot([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, GuardedSlot([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, GuardedSlot([this] { Button4Click(); }));
 }
 
 void TForm2::ShowModal() {
@@ -133,6 +141,7 @@ void TForm2::Prepare(const NextDiskQuestion& question) {
     FileListBox1.SetMask(question.expectedName);
     gui::SetPathText(Edit1, question.folder);
     Label1->setText(QString::fromStdString(question.text));
+    Button4->setVisible(question.canGoOnWithout);
 }
 
 void TForm2::EjectDisk() {
@@ -165,6 +174,11 @@ QString TForm2::BrowsingStart() const {
 std::string TForm2::Folder() const { return gui::PathText(Edit1); }
 
 void TForm2::Button1Click() { reject(); }
+
+void TForm2::Button4Click() {
+    Tag = PromptResult::GoOnWithout;
+    accept();
+}
 
 void TForm2::Button2Click() {
     FileListBox1.ApplyFilePath("/");

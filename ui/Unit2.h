@@ -35,6 +35,7 @@ public:
     void Button1Click();  // "Отмена"
     void Button2Click();  // "Продолжить"
     void Button3Click();  // "..."
+    void Button4Click();  // "Без диска", shown where the recovery files can rebuild the part
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +54,7 @@ private:
     QPushButton* Button3;
     QPushButton* Button1;
     QPushButton* Button2;
+    QPushButton* Button4;
     // Counts the expected part in the folder given; the join sets its mask.
     TFileListBox FileListBox1;
 

@@ -190,9 +190,16 @@ TEST_F(CliManifestTest, VerifyTellsASoundSetAndEachKindOfProblem) {
     EXPECT_EQ(corrupted.exitCode, 1);
     EXPECT_TRUE(corrupted.err.ends_with("Контрольная сумма частей файла не совпадает!\n"));
 
+    // The index every split writes names the parts at fault; with no recovery data in it, the
+    // manifest's problem stays the outcome.
     std::filesystem::resize_file(folder / "movie.002", 65537);
-    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.002 не подходит к остальным частям!\n");
+    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.002 повреждена\n"
+                                                "skarvel-cli: Часть файла movie.002 не подходит к остальным частям!\n");
     std::filesystem::remove(folder / "movie.003");
+    EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Часть файла movie.002 повреждена\n"
+                                                "skarvel-cli: Часть файла movie.003 не найдена\n"
+                                                "skarvel-cli: Не найдена часть файла: movie.003!\n");
+    std::filesystem::remove(folder / "movie.par2");
     EXPECT_EQ(Cli({"verify", "movie.001"}).err, "skarvel-cli: Не найдена часть файла: movie.003!\n");
     std::filesystem::remove(folder / "movie.crc");
     const ProgramResult none = Cli({"verify", "movie.001"});

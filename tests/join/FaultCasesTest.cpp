@@ -112,7 +112,7 @@ TEST_F(FaultCasesTest, APlantedTemporaryNameIsNeverWrittenThroughNorRemoved) {
         EXPECT_EQ(ReadFile(here / "movie.crc"),
                   "filename=movie.avi\r\nsize=250000\r\ncrc32=" + DigestHex(Crc32Digest(CrcOf(content))) + "\r\n");
         std::vector<std::string> expected{p.kind + planted, "f movie.001", "f movie.002", "f movie.003",
-                                          "f movie.avi",    "f movie.crc", "f victim.txt"};
+                                          "f movie.avi",    "f movie.crc", "f movie.par2", "f victim.txt"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Listing(here), expected);
     }
@@ -202,8 +202,10 @@ TEST_F(FaultCasesTest, AManifestThatCannotBeFinishedLeavesADoneSplitAndANote) {
         ScopedSystemCalls scope(calls);
         EXPECT_EQ(SplitMovie(100000), SplitOutcome::Done);
     }
-    ASSERT_EQ(notes.notes.size(), 1u);
-    EXPECT_EQ(notes.notes[0].rfind("Файл контрольной суммы movie.crc не записан: ", 0), 0u) << notes.notes[0];
+    // The recovery files come before the manifest's CRC-32, and do not fit either.
+    ASSERT_EQ(notes.notes.size(), 2u);
+    EXPECT_EQ(notes.notes[0].rfind("Файлы восстановления movie.par2 не записаны: ", 0), 0u) << notes.notes[0];
+    EXPECT_EQ(notes.notes[1].rfind("Файл контрольной суммы movie.crc не записан: ", 0), 0u) << notes.notes[1];
     EXPECT_EQ(Listing(folder), (std::vector<std::string>{"f movie.001", "f movie.002", "f movie.003", "f movie.avi"}));
     EXPECT_EQ(JoinMovie().outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "joined.avi"), content);
@@ -252,9 +254,9 @@ TEST_F(FaultCasesTest, ACountOfPartsCutsAsCoreutilsSplitDoes) {
     }
 }
 
-// Every part (through one commit of their file system), the manifest and the joined file are
-// flushed before the command ends, the folder after a rename, and the manifest gets its
-// CRC-32 only after the parts.
+// Every part (through one commit of their file system), the recovery index, the manifest and
+// the joined file are flushed before the command ends, the folder after a rename, and the
+// manifest gets its CRC-32 only after the parts and the index.
 TEST_F(FaultCasesTest, DoneComesOnlyAfterEveryFileWrittenIsOnTheDevice) {
     WriteFile(folder / "movie.avi", content);
     FaultySystemCalls calls;
@@ -264,10 +266,11 @@ TEST_F(FaultCasesTest, DoneComesOnlyAfterEveryFileWrittenIsOnTheDevice) {
         EXPECT_EQ(Split(folder / "movie.avi", PartBytes{100000}, frontEnd), SplitOutcome::Done);
     }
     const std::string real = fs::canonical(folder.Path()).string();
-    ASSERT_EQ(calls.flushes.size(), 4u);
+    ASSERT_EQ(calls.flushes.size(), 6u);
     EXPECT_EQ(calls.flushes[0].rfind("fdatasync " + real + "/.skarvel-", 0), 0u) << calls.flushes[0];
-    EXPECT_EQ(std::vector<std::string>(calls.flushes.begin() + 1, calls.flushes.end()),
-              (std::vector<std::string>{"fsync " + real, "syncfs " + real + "/movie.001",
+    EXPECT_EQ(calls.flushes[3].rfind("fdatasync " + real + "/.skarvel-", 0), 0u) << calls.flushes[3];
+    EXPECT_EQ(std::vector<std::string>({calls.flushes[1], calls.flushes[2], calls.flushes[4], calls.flushes[5]}),
+              (std::vector<std::string>{"fsync " + real, "syncfs " + real + "/movie.001", "fsync " + real,
                                         "fdatasync " + real + "/movie.crc"}));
 
     calls.flushes.clear();

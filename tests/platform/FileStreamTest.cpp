@@ -47,6 +47,20 @@ TEST_F(FileStreamTest, CreateReplacesAnExistingFile) {
     EXPECT_EQ(ReadFile(folder / "a"), "new");
 }
 
+// A range kept free for bytes that come later: what follows goes after it, and the range
+// reads as zeros until it is written.
+TEST_F(FileStreamTest, MovingBeyondTheEndLeavesARangeOfZerosForLater) {
+    TFileStream file = TFileStream::Create(folder / "a");
+    file.WriteBuffer("one", 3);
+    file.MoveTo(8);
+    file.WriteBuffer("two", 3);
+    EXPECT_EQ(file.Position(), 11);
+    EXPECT_EQ(ReadFile(folder / "a"), std::string("one") + std::string(5, '\0') + "two");
+    file.WriteAt(3, "-", 1);
+    file.Close();
+    EXPECT_EQ(ReadFile(folder / "a"), std::string("one-") + std::string(4, '\0') + "two");
+}
+
 TEST_F(FileStreamTest, OpenErrorsNameTheAbsolutePathAndTheSystemReason) {
     testing::ScopedCurrentDirectory inside(folder.Path());
     EXPECT_EQ(MessageOf([] { TFileStream::OpenForReading("./sub/../missing.001"); }),

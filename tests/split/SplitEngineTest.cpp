@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -190,6 +191,47 @@ TEST_F(SplitEngineTest, AStopRemovesThePartsOfThisRunOnly) {
     for (const char* gone : {"movie.001", "movie.002", "movie.003"}) EXPECT_FALSE(Exists(folder / gone)) << gone;
     EXPECT_EQ(ReadFile(folder / "movie.009"), "older, beyond this split");
     EXPECT_EQ(ReadFile(folder / "movie.avi"), PatternBytes(5000));
+}
+
+// An earlier set's recovery files go before the first part, as its manifest does; a split
+// with recovery data that fails or is stopped leaves none that would claim its set whole.
+TEST_F(SplitEngineTest, RecoveryFilesOnlyEverDescribeASetThatIsThere) {
+    const std::string content = PatternBytes(250000);
+    const struct {
+        const char* name;
+        std::function<void(testing::FaultySystemCalls&)> fault;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"stopped", [&](testing::FaultySystemCalls&) { messages.stopAfter = 2; }, {"movie.avi"}},
+        {"a full disk in the second part",
+         [](testing::FaultySystemCalls& calls) {
+             calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, std::nullopt})) + 130000;
+         },
+         {"movie.001", "movie.002", "movie.avi", "movie.crc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        WriteFile(here / "movie.avi", content);
+        WriteFile(here / "movie.par2", "an earlier set's index");
+        WriteFile(here / "movie.vol0+4.par2", "an earlier set's volume");
+        testing::FaultySystemCalls calls;
+        messages.stopAfter = -1;
+        c.fault(calls);
+        {
+            ScopedSystemCalls scope(calls);
+            try {
+                Split(here / "movie.avi", PartBytes{100000}, frontEnd, Manifest::Write,
+                      par2::RecoveryWish{par2::RecoveryWish::Kind::WholeParts, 1});
+            } catch (const EWriteError&) {
+                // The parts written stay, without a manifest's CRC-32 or recovery files.
+            }
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(here.Path())) left.push_back(entry.path().filename());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST_F(SplitEngineTest, ASourceSmallerThanThePartIsCopiedWhole) {

@@ -47,15 +47,17 @@ struct RecordingSizeIndicator : SizeIndicator {
     }
 };
 
-// A prompt answered by a script: each answer is the folder typed into the field, or
-// nothing for a cancel.
+// A prompt answered by a script: each answer is the folder typed into the field, kWithout
+// for the button that goes on without the part, or nothing for a cancel.
 struct ScriptedPrompt : NextDiskPrompt {
+    static constexpr const char* kWithout = "\x01 without the disk";
     struct Question {
         std::string expectedName;
         std::string folder;
         std::string text;
         std::string ejectedFor;  // the folder field when the disk was ejected
         std::string lastPart;    // the part read before the question
+        bool canGoOnWithout = false;
     };
     std::deque<std::optional<std::string>> answers;
     std::vector<Question> questions;
@@ -63,13 +65,16 @@ struct ScriptedPrompt : NextDiskPrompt {
     PromptResult result = PromptResult::NoAnswer;
 
     void Prepare(const NextDiskQuestion& question) override {
-        questions.push_back({question.expectedName, question.folder, question.text, "", question.lastPartPath});
+        questions.push_back({question.expectedName, question.folder, question.text, "", question.lastPartPath,
+                             question.canGoOnWithout});
         field = question.folder;
     }
     void EjectDisk() override { questions.back().ejectedFor = field; }
     PromptResult Ask() override {
         result = PromptResult::NoAnswer;
-        if (!answers.empty() && answers.front()) {
+        if (!answers.empty() && answers.front() == std::string(kWithout)) {
+            result = questions.back().canGoOnWithout ? PromptResult::GoOnWithout : PromptResult::NoAnswer;
+        } else if (!answers.empty() && answers.front()) {
             field = *answers.front();
             result = PromptResult::PartFound;
         }

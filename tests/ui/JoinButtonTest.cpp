@@ -23,6 +23,7 @@
 namespace skarvel::ui {
 namespace {
 
+using testing::Child;
 using testing::Controls;
 using testing::Exists;
 using testing::ReadFile;
@@ -73,6 +74,27 @@ TEST_F(JoinButtonTest, JoinsFromOneFolderOverAnOldJoinedFile) {
     EXPECT_EQ(responder.boxes[0].icon, gui::MessageIcon::Information);
     EXPECT_EQ(shownAtBox, 2);  // the bar at its maximum behind the box
     EXPECT_EQ(Controls(form).ProgressBar1->Position(), 0);
+    EXPECT_TRUE(WindowRestored(form));
+}
+
+// A set split with the recovery choice, a part gone since: the join rebuilds it, and its box
+// says so below its text.
+TEST_F(JoinButtonTest, APartRebuiltFromTheRecoveryFilesIsNamedInTheBox) {
+    const std::string content = testing::PatternBytes(2500000, 4);
+    WriteFile(folder / "D/movie.avi", content);
+    TForm1& form = StartWith(folder / "D/movie.avi");
+    Controls(form).ComboBox1->setEditText(QStringLiteral("1000"));
+    Child<QCheckBox>(form, "CheckBox3")->setChecked(true);
+    Controls(form).Button1->click();
+    ASSERT_TRUE(Exists(folder / "D/movie.vol0+1.par2"));
+    std::filesystem::remove(folder / "D/movie.avi");
+    std::filesystem::remove(folder / "D/movie.002");
+    form.FileChosen(folder / "D/movie.001");
+    Controls(form).Button2->click();
+    ASSERT_EQ(responder.boxes.size(), 2u);
+    EXPECT_EQ(responder.boxes[1].text, "Операция по соединению файлов выполнена!\n\n"
+                                       "Часть файла movie.002 восстановлена по файлам восстановления");
+    EXPECT_TRUE(ReadFile(folder / "D/movie.avi") == content);
     EXPECT_TRUE(WindowRestored(form));
 }
 

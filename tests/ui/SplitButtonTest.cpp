@@ -12,6 +12,7 @@
 
 #include "gui/TComboBox.h"
 #include "gui/TProgressBar.h"
+#include "gui/TSpinEdit.h"
 #include "gui/WindowLook.h"
 #include "set/Manifest.h"
 #include "split/PartSize.h"
@@ -90,6 +91,37 @@ TEST_F(SplitButtonTest, SplitsWithThePresetAndReportsOverTheFinishedBar) {
 
 // A source whose manifest would take its own name: the box tells, below its text, that the
 // manifest was not written.
+// Ticked, the choice writes the recovery volumes for that many parts; the bar gives them
+// their share and ends full.
+TEST_F(SplitButtonTest, TheRecoveryChoiceWritesTheVolumesBesideTheParts) {
+    TForm1& form = StartWithMovie(2500000);
+    Controls(form).ComboBox1->setEditText(QStringLiteral("1000"));
+    auto* recovery = testing::Child<QCheckBox>(form, "CheckBox3");
+    auto* count = testing::Child<gui::TSpinEdit>(form, "SpinEdit2");
+    recovery->setChecked(true);
+    EXPECT_TRUE(count->isEnabled());
+    count->SetValue(2);
+    std::vector<int> positions;
+    QObject::connect(Controls(form).ProgressBar1, &gui::TProgressBar::PositionSet, [&](int p) { positions.push_back(p); });
+    Controls(form).Button1->click();
+    ASSERT_EQ(responder.boxes.size(), 1u);
+    EXPECT_EQ(responder.boxes[0].text, "Операция по разрезки файлов завершена!");
+    EXPECT_TRUE(Exists(folder / "movie.par2"));
+    EXPECT_TRUE(Exists(folder / "movie.vol0+1.par2"));
+    EXPECT_TRUE(Exists(folder / "movie.vol1+1.par2"));
+    ASSERT_GE(positions.size(), 3u);
+    EXPECT_LT(positions[positions.size() - 3], 100);  // the copy's last step leaves room
+    EXPECT_EQ(positions[positions.size() - 2], 100);
+    // Unticked, the split writes the index alone, and the earlier volumes go.
+    recovery->setChecked(false);
+    EXPECT_FALSE(count->isEnabled());
+    responder.questionAnswers = {true};  // the parts are there: replace them
+    Controls(form).Button1->click();
+    EXPECT_EQ(responder.questions.size(), 1u);
+    EXPECT_TRUE(Exists(folder / "movie.par2"));
+    EXPECT_FALSE(Exists(folder / "movie.vol0+1.par2"));
+}
+
 TEST_F(SplitButtonTest, TheSplitsNotesStandBelowItsText) {
     WriteFile(folder / "movie.crc", "a file that ends in .crc");
     TForm1& form = Start(QString::fromStdString(folder / "movie.crc"));

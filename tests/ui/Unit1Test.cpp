@@ -76,6 +76,8 @@ TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
         {"Label2", {216, 24, 118, 13}, "или укажите свой в Кб."},
         {"Label3", {18, 54, 171, 13}, "Расширение собираемого файла:"},
         {"ComboBox2", {196, 51, 69, 21}, "avi"},
+        {"CheckBox3", {270, 53, 54, 17}, "Восст.:"},
+        {"SpinEdit2", {325, 51, 28, 21}, "1"},
         {"CheckBox1", {18, 81, 329, 17}, "Сохранять собранный файл в отдельной выбранной папке"},
         {"CheckBox2", {16, 112, 185, 17}, "Части файла на разных дисках"},
         {"Label4", {225, 113, 65, 13}, "Кол-во част.:"},
@@ -115,6 +117,12 @@ TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
     EXPECT_EQ(gui::HintOf(Controls(form).Button3), "Выбор файла");
     EXPECT_FALSE(Controls(form).CheckBox1->isChecked());
     EXPECT_FALSE(Controls(form).CheckBox2->isChecked());
+    // The recovery files' choice is off, its count waiting for it.
+    EXPECT_FALSE(testing::Child<QCheckBox>(form, "CheckBox3")->isChecked());
+    EXPECT_FALSE(testing::Child<gui::TSpinEdit>(form, "SpinEdit2")->isEnabled());
+    EXPECT_EQ(gui::HintOf(testing::Child<QCheckBox>(form, "CheckBox3")),
+              "Записать при разрезке файлы восстановления: столько частей можно будет потерять или испортить, и они "
+              "восстановятся");
 }
 
 TEST_F(Unit1Test, TabOrderRunsThroughTheGroupBoxesInTheirPlace) {

@@ -88,6 +88,30 @@ TEST_F(Unit2Test, HasItsCaptionControlsAndTabOrder) {
     EXPECT_EQ(controls.Button1->nextInFocusChain(), controls.Button2);
 }
 
+// Where the recovery files can rebuild the part, a button left of the others goes on
+// without it; otherwise the prompt is as ever.
+TEST_F(Unit2Test, GoingOnWithoutThePartIsOfferedOnlyWhereItCanBeRebuilt) {
+    auto* without = testing::Child<QPushButton>(prompt, "Button4");
+    EXPECT_EQ(without->text(), "Без диска");
+    EXPECT_EQ(without->geometry(), QRect(113, 134, 84, 25));
+    EXPECT_EQ(ShowAndThen([&] {
+        EXPECT_FALSE(without->isVisible());
+        controls.Button1->click();
+    }), PromptResult::NoAnswer);
+    NextDiskQuestion question = QuestionFor("movie.002");
+    question.canGoOnWithout = true;
+    prompt.Prepare(question);
+    EXPECT_EQ(ShowAndThen([&] {
+        EXPECT_TRUE(without->isVisible());
+        without->click();
+    }), PromptResult::GoOnWithout);
+    prompt.Prepare(QuestionFor("movie.003"));
+    EXPECT_EQ(ShowAndThen([&] {
+        EXPECT_FALSE(without->isVisible());
+        controls.Button1->click();
+    }), PromptResult::NoAnswer);
+}
+
 TEST_F(Unit2Test, ContinueClosesWithOneWhenThePartIsThere) {
     WriteFile(disk / "movie.002", "x");
     EXPECT_EQ(ShowAndThen([&] {
