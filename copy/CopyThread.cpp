@@ -14,6 +14,21 @@ constexpr std::int64_t kWakeEvery = std::int64_t{1} << 20;
 // Raised inside the copy when it is asked to end; never leaves this thread.
 struct AskedToEnd {};
 
+// A short copy ends, and the next one is started, within microseconds: the side that waits for
+// that looks again for a moment before it sleeps, since a sleep and a wake-up cost more than
+// such a copy (10,000 small parts would pay a second for them).
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
+
+template <typename Ready>
+void LookBeforeSleeping(std::unique_lock<std::mutex>& lock, const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    while (!ready() && std::chrono::steady_clock::now() < until) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
+}
+
 }  // namespace
 
 CopyThread::CopyThread() : thread_(StartSignalFreeThread([this] { Work(); })) {}
@@ -44,7 +59,9 @@ void CopyThread::Start(TFileStream& source, TFileStream& target, std::int64_t co
 
 CopyThread::Progress CopyThread::WaitPast(std::int64_t seen, std::chrono::milliseconds most) {
     std::unique_lock lock(mutex_);
-    fromWorker_.wait_for(lock, most, [&] { return ended_ || moved_ > seen; });
+    const auto movedOn = [&] { return ended_ || moved_ > seen; };
+    if (most.count() > 0) LookBeforeSleeping(lock, movedOn);
+    fromWorker_.wait_for(lock, most, movedOn);
     return {moved_, ended_};
 }
 
@@ -73,7 +90,9 @@ void CopyThread::RaiseFailure() {
 void CopyThread::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        toWorker_.wait(lock, [this] { return closing_ || job_.has_value(); });
+        const auto started = [this] { return closing_ || job_.has_value(); };
+        LookBeforeSleeping(lock, started);
+        toWorker_.wait(lock, started);
         if (closing_) return;
         const Job job = *job_;
         job_.reset();
