@@ -8,15 +8,29 @@
 #include "join/JoinCommand.h"
 #include "join/JoinOutcome.h"
 #include "platform/FileStream.h"
+#include "set/PartNames.h"
 #include "set/PartSet.h"
 #include "set/RecoveryCheck.h"
 #include "set/RecoveryTexts.h"
 #include "set/SetCheck.h"
 #include "set/SetRecovery.h"
+#include "set/SetTexts.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
 namespace {
+
+constexpr const char* kVerifiedFromFirstPartText = N_("Проверен весь набор, начиная с части %s.");
+
+// A part in the middle of a set is checked as the set it belongs to, from its first part:
+// verify writes nothing, and counted from the middle the set would blame a part past its end.
+std::string SetStartOf(const std::string& picked, CommandNotes& notes) {
+    if (!IsExistingPart(picked)) return picked;
+    const std::optional<std::string> below = PartBelow(picked);
+    if (!below) return picked;
+    notes.Note(Formatted(_(kVerifiedFromFirstPartText), {FileNameComponent(*below)}));
+    return *below;
+}
 
 std::string NoManifestText(const ManifestBeside& beside) {
     return Formatted(_("Не найден файл контрольной суммы %s!"), {FileNameComponent(beside.path)});
@@ -75,6 +89,11 @@ Report VerifyByManifest(const PartSet& set, ProgressIndicator& progress, Message
     if (!beside.unusable.empty()) return {ReportKind::Warning, ManifestUnusableText(beside.path, beside.unusable)};
     const std::optional<PartSetManifest>& manifest = beside.manifest;
     if (!manifest) return {ReportKind::Warning, NoManifestText(beside)};
+    // A set the manifest tells of starts at its first number: a higher one alone means the
+    // parts below it are missing, as the join finds.
+    if (StartingNumber(set.FirstPart()) > 1) {
+        return {ReportKind::Warning, PartMissingText(FileNameComponent(PartName(set.FirstPart(), StartingNumber(set.FirstPart()) - 1)))};
+    }
     const PartSetCheck check = CheckPartSet(set, *manifest);
     if (const std::optional<JoinResult> refusal = RefusalOf(check, notes)) return JoinReport(*refusal, set.FirstPart());
     progress.SetPosition(0);
@@ -125,9 +144,10 @@ Report VerifyByRecovery(const std::optional<PartSetManifest>& manifest, SetRecov
 
 }  // namespace
 
-Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
+Report VerifyPartSet(const std::string& picked, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
-    if (const std::optional<Report> refusal = RefusalOfSetFile(firstPart)) return *refusal;
+    if (const std::optional<Report> refusal = RefusalOfSetFile(picked)) return *refusal;
+    const std::string firstPart = SetStartOf(picked, notes);
     // The manifest's CRC-32 is the quick check of a whole set; only a set it does not find
     // whole, or one without it, is read against its recovery files, which are slower to sum.
     // A first part that is gone leaves that to the recovery files alone.

@@ -15,8 +15,9 @@ namespace skarvel {
 // percentage summed. Done tells the set's name, size, parts and CRC-32; a warning tells the
 // first problem (no manifest, one that cannot be used, a missing part, one that does not fit,
 // a wrong sum). The recorded name is told as it is: a front end that prints to a terminal
-// escapes it.
-Report VerifyPartSet(const std::string& firstPart, ProgressIndicator& progress, MessageProcessor& messages,
+// escapes it. A part picked in the middle of a set is checked from the set's first part, with
+// a note that says so.
+Report VerifyPartSet(const std::string& picked, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes);
 
 }  // namespace skarvel

@@ -38,6 +38,7 @@ struct VerifyRow {
     ReportKind kind;
     std::string text;  // with the CRC-32 of the whole after it when done
     std::size_t notes;
+    std::int64_t picked = 1;  // the number of the part verify is given
 };
 
 void PrintTo(const VerifyRow& row, std::ostream* out) { *out << row.name; }
@@ -64,7 +65,7 @@ TEST_P(VerifySetTest, TellsASoundSetOrItsFirstProblemAndWritesNothing) {
     testing::CountingMessages messages;
     testing::RecordingNotes notes;
 
-    const Report report = VerifyPartSet(folder / "movie.001", progress, messages, notes);
+    const Report report = VerifyPartSet(PartName(folder / "movie.avi", row.picked), progress, messages, notes);
 
     EXPECT_EQ(report.kind, row.kind);
     EXPECT_EQ(report.text, row.kind == ReportKind::Done ? row.text + DigestHex(Crc32Digest(CrcOf(kWhole))) : row.text);
@@ -77,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerifyRow{"CompleteSet", {"one,", "two,", "three"}, "movie.avi", ReportKind::Done,
                   "ok: movie.avi, 13 байт, частей: 3, CRC-32 ", 0},
+        // A part picked in the middle: the whole set is checked, with a note that says so.
+        VerifyRow{"MiddlePartChecksTheWholeSet", {"one,", "two,", "three"}, "movie.avi", ReportKind::Done,
+                  "ok: movie.avi, 13 байт, частей: 3, CRC-32 ", 1, 2},
+        VerifyRow{"MiddlePartWithTheFirstGoneNamesIt", {std::nullopt, "two,", "three"}, "movie.avi", ReportKind::Warning,
+                  "Не найдена часть файла: movie.001!", 0, 2},
         VerifyRow{"LeftoversAreNotedAndNotSummed", {"one,", "two,", "three", "old part"}, "movie.avi",
                   ReportKind::Done, "ok: movie.avi, 13 байт, частей: 3, CRC-32 ", 1},
         VerifyRow{"TheRecordedNameIsToldAsItIs", {"one,", "two,", "three"}, "bad\x1b[2Jname\x7f",
