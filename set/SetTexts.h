@@ -22,7 +22,8 @@ std::string SplitUnfinishedText(const std::string& fileName);
 std::string SetFileIsNoPartText(const std::string& firstPartName);
 // The join started from a middle part, so the manifest of the whole set was not checked.
 inline constexpr const char* kCheckNotAppliedText =
-    N_("Соединение начато не с первой части набора: файл контрольной суммы не проверялся");
+    N_("Соединение начато не с первой части набора: собранный файл — не весь исходный, "
+       "файл контрольной суммы не проверялся");
 
 // The reasons of a manifest that holds no bytes, and of one that was read but is none.
 inline constexpr const char* kManifestEmpty = N_("файл пуст");

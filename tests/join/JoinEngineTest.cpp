@@ -127,7 +127,7 @@ TEST_F(JoinEngineTest, FromAMiddlePartOfASetWithItsManifest) {
     EXPECT_EQ(joinFrom("movie.002", {false}).outcome, JoinOutcome::Done);
     EXPECT_EQ(ReadFile(folder / "movie.avi"), "two,three");
     EXPECT_EQ(scripted.notes.notes,
-              std::vector<std::string>{"Соединение начато не с первой части набора: файл контрольной суммы не проверялся"});
+              std::vector<std::string>{"Соединение начато не с первой части набора: собранный файл — не весь исходный, файл контрольной суммы не проверялся"});
 
     std::filesystem::remove(folder / "movie.001");
     const JoinResult missing = joinFrom("movie.002", {});
