@@ -31,7 +31,8 @@ const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
          {Command::Split,
           {":hfqn:",
            {kHelp, kForce, kQuiet, {"parts", required_argument, nullptr, 'n'},
-            {"no-manifest", no_argument, nullptr, kNoManifest}, {"recovery", required_argument, nullptr, kRecovery}, kEnd},
+            {"no-manifest", no_argument, nullptr, kNoManifest}, {"recovery", required_argument, nullptr, kRecovery},
+            {"to", required_argument, nullptr, kTo}, kEnd},
            1, 2}}},
         {"join",
          {Command::Join,
@@ -77,9 +78,13 @@ std::variant<Invocation, UsageError> ParseCommand(Command command, const Command
                 break;
             case kNoCheck: invocation.noCheck = true; break;
             case kTo:
-                if (invocation.targetFolder) return UsageError{_("параметр «--to» указан больше одного раза")};
+                // A split takes a folder a disk.
+                if (invocation.targetFolder && command != Command::Split) {
+                    return UsageError{_("параметр «--to» указан больше одного раза")};
+                }
                 if (*optarg == '\0') return UsageError{_("параметру «--to» нужна папка")};
-                invocation.targetFolder = optarg;
+                if (!invocation.targetFolder) invocation.targetFolder = optarg;
+                invocation.targetFolders.push_back(optarg);
                 break;
             default: return UsageError{OptionComplaint(result, argv)};
         }

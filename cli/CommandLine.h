@@ -21,6 +21,7 @@ struct Invocation {
     std::optional<std::string> parts{};         // -n, --parts N, as typed
     std::optional<std::string> recovery{};      // --recovery N or N%, as typed
     std::optional<std::string> targetFolder{};  // --to DIR
+    std::vector<std::string> targetFolders{};   // split: every --to DIR, the disks in turn
     std::vector<std::string> operands{};
 };
 

@@ -28,7 +28,7 @@ std::int64_t ChunkCount(const std::string& text) {
 PartSizing SizingOf(const Invocation& invocation) {
     if (invocation.parts) return PartCount{ChunkCount(*invocation.parts)};
     const std::vector<std::string>& operands = invocation.operands;
-    return PartBytes{ResolveCommandLinePartSize(operands.size() > 1 ? operands[1] : kDefaultPartSizeText)};
+    return ResolveCommandLinePartSizing(operands.size() > 1 ? operands[1] : kDefaultPartSizeText);
 }
 
 // --recovery N: any N whole parts may be lost; N%: recovery data of that share of the set's
@@ -56,7 +56,9 @@ SplitRequest RequestOf(const Invocation& invocation) {
 }  // namespace
 
 int RunSplit(const Invocation& invocation, StopSignals& signals) {
-    const SplitRequest request = RequestOf(invocation);
+    SplitRequest request = RequestOf(invocation);
+    ListedDisks disks(invocation.targetFolders);
+    if (!invocation.targetFolders.empty()) request.disks = &disks;
     PercentShown progress(_("Разрезка"));
     TerminalQuestion question(invocation.force, kReplaceWithForce, signals, &progress.Line());
     NotesOnStandardError notes;

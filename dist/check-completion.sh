@@ -47,5 +47,8 @@ expect "disk/parts"               skarvel-cli join --to disk/
 expect "disk/parts"               skarvel-cli join --to = disk/
 expect "mpeg mp3"                 skarvel-cli join --to disk disk/movie.001 m
 expect "--quiet --help"           skarvel-cli verify --
+expect "--to"                     skarvel-cli split movie.avi --t
+expect "disk/parts"               skarvel-cli split --to disk/a --to disk/
+expect "fill"                     skarvel-cli split --to disk movie.avi f
 
 exit $((failures > 0))

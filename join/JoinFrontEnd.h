@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "join/NextDiskPrompt.h"
+#include "frontend/NextDiskPrompt.h"
 #include "frontend/CommandNotes.h"
 #include "frontend/Confirmation.h"
 #include "frontend/MessageProcessor.h"

@@ -9,6 +9,7 @@ namespace skarvel {
 int OpenPath(const std::string& path, int flags, mode_t mode) { return Sys().Open(SystemPath(path).c_str(), flags, mode); }
 int StatPath(const std::string& path, struct stat* status) { return Sys().Stat(SystemPath(path).c_str(), status); }
 int LstatPath(const std::string& path, struct stat* status) { return Sys().Lstat(SystemPath(path).c_str(), status); }
+int StatfsPath(const std::string& path, struct statfs* status) { return Sys().Statfs(SystemPath(path).c_str(), status); }
 int ReadDirectoryAt(const std::string& path, std::vector<std::string>& names) {
     return Sys().ReadDirectory(SystemPath(path).c_str(), names);
 }

@@ -5,6 +5,7 @@
 // raw, a call for a call, so that a test's faults meet exactly what the kernel would.
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@ namespace skarvel {
 int OpenPath(const std::string& path, int flags, mode_t mode);
 int StatPath(const std::string& path, struct stat* status);
 int LstatPath(const std::string& path, struct stat* status);
+int StatfsPath(const std::string& path, struct statfs* status);
 int ReadDirectoryAt(const std::string& path, std::vector<std::string>& names);
 int CanEnterPath(const std::string& path);
 std::string RealPathOf(const std::string& path);

@@ -53,6 +53,7 @@ int SystemCalls::Fdatasync(int fd) { return ::fdatasync(fd); }
 int SystemCalls::Fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::Syncfs(int fd) { return ::syncfs(fd); }
 int SystemCalls::Fstatfs(int fd, struct statfs* status) { return ::fstatfs(fd, status); }
+int SystemCalls::Statfs(const char* path, struct statfs* status) { return ::statfs(path, status); }
 int SystemCalls::SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) {
     return ::sync_file_range(fd, offset, length, flags);
 }

@@ -41,6 +41,8 @@ public:
     virtual int Syncfs(int fd);
     // What the file system the descriptor's file lies on is (fstatfs(2)).
     virtual int Fstatfs(int fd, struct statfs* status);
+    // The same for the file system a path lies on (statfs(2)).
+    virtual int Statfs(const char* path, struct statfs* status);
     // sync_file_range(2): starts write-back of a range, or waits for it, by `flags`.
     virtual int SyncFileRange(int fd, off_t offset, off_t length, unsigned int flags);
     // An advisory lock on the whole file, held by the open file description (F_OFD_SETLK):

@@ -18,6 +18,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-apps
   7zip  # 7-Zip reads a split's parts back in the command line's tests
+  dosfstools  # mkfs.vfat: a FAT disk for the tests of its largest file
   openbox x11-utils  # a window manager, xprop and xwininfo: the check of the window's place
   dbus-daemon dbus-bin  # a session bus of the tests' own and dbus-monitor: what the window tells the desktop
   # The packaging checks: the .deb and lintian, the desktop entry, AppStream data, man pages.

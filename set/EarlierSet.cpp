@@ -50,17 +50,25 @@ void NoteLink(EarlierParts& earlier, const std::string& part) {
 
 }  // namespace
 
-EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity& source, std::int64_t partCount) {
+EarlierParts FindEarlierPartsAmong(const std::string& partsBase, const std::string& sourcePath, const FileIdentity& source,
+                                   std::int64_t first, std::int64_t last) {
     EarlierParts earlier;
-    for (std::int64_t k = 1; k <= partCount; ++k) {
-        const std::string part = PartName(sourcePath, k);
+    for (std::int64_t k = first; k <= last; ++k) {
+        const std::string part = PartName(partsBase, k);
         if (AbsolutePath(part) == AbsolutePath(sourcePath) || IsHardLinkOf(part, source)) earlier.sourceAmongParts = true;
         if (!IsEarlierPart(part, source)) continue;
         ++earlier.replaced;
         NoteLink(earlier, part);
     }
+    return earlier;
+}
+
+EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity& source, std::int64_t partCount,
+                              const std::string& partsBase) {
+    const std::string& base = partsBase.empty() ? sourcePath : partsBase;
+    EarlierParts earlier = FindEarlierPartsAmong(base, sourcePath, source, 1, partCount);
     for (std::int64_t k = partCount + 1;; ++k) {
-        std::string part = PartName(sourcePath, k);
+        std::string part = PartName(base, k);
         if (!IsEarlierPart(part, source)) break;
         NoteLink(earlier, part);
         earlier.leftovers.push_back(std::move(part));

@@ -31,7 +31,14 @@ struct EarlierParts {
 
 // Only parts count: a folder of a part's name is none, nor is the source itself, which also
 // ends the leftovers (splitting rec.005 never removes rec.005).
-EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity& source, std::int64_t partCount);
+// `partsBase` is the path whose part names the parts get, when they go to another folder than
+// the source's.
+EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity& source, std::int64_t partCount,
+                              const std::string& partsBase = {});
+// Those among the parts first..last only, as a split onto several disks writes them onto one:
+// no leftovers.
+EarlierParts FindEarlierPartsAmong(const std::string& partsBase, const std::string& sourcePath, const FileIdentity& source,
+                                   std::int64_t first, std::int64_t last);
 
 // Removes the leftovers' names, then makes their removal durable; one that cannot go is told
 // to `couldNotGo` with the system's reason, and the others still go.

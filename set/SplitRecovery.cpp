@@ -75,20 +75,74 @@ private:
     bool placed_ = false;
 };
 
-SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
-                             const std::optional<par2::RecoveryWish>& wish, ProgressIndicator& bar, std::uint64_t windowBytes)
-    : source_(source), parts_(std::move(parts)), bar_(bar), indexPath_(par2::IndexFileName(SplitRecoveryBase(source.Path()))) {
+par2::SliceChoice SplitSliceChoice(const std::vector<SplitPart>& parts, const std::optional<par2::RecoveryWish>& wish) {
     std::vector<std::uint64_t> sizes;
-    for (const SplitPart& part : parts_) {
-        sizes.push_back(part.size);
-        sourceBytes_ += part.size;
-    }
-    work_ = sourceBytes_;
+    for (const SplitPart& part : parts) sizes.push_back(part.size);
     par2::RecoveryWish asked = wish.value_or(par2::RecoveryWish{par2::RecoveryWish::Kind::WholeParts, 0});
     // No set loses more parts than it has: more recovery data would rebuild nothing more.
     const auto filled = static_cast<std::uint32_t>(std::count_if(sizes.begin(), sizes.end(), [](auto size) { return size > 0; }));
     if (asked.kind == par2::RecoveryWish::Kind::WholeParts) asked.parts = std::min(asked.parts, filled);
-    choice_ = par2::ChooseSlices(sizes, asked);
+    return par2::ChooseSlices(sizes, asked);
+}
+
+namespace {
+
+// A volume holds at most a part's worth of recovery data, the slices of a full part, so that
+// it goes on a disk of the parts' size and a disk lost costs no more than it holds. The
+// packets around the data (68 bytes a slice, the set's description once for each power of two
+// of the volume's slices, the creator) come on top: a few KiB, which the part size presets
+// leave room for on their disks.
+std::vector<par2::VolumeRange> VolumesOf(const par2::SliceChoice& choice) {
+    return par2::PlanVolumes(choice.recoverySlices, std::max<std::uint32_t>(choice.slicesPerPart, 1));
+}
+
+class NoSink final : public par2::ByteSink {
+public:
+    void WriteAt(std::uint64_t, std::span<const std::uint8_t>) override {}
+};
+
+}  // namespace
+
+PlannedRecovery PlanSplitRecovery(const std::vector<SplitPart>& parts, const std::optional<par2::RecoveryWish>& wish,
+                                  const std::string& base) {
+    PlannedRecovery plan;
+    plan.choice = SplitSliceChoice(parts, wish);
+    if (!plan.Writes()) return plan;
+    // The packets' sizes come from the names and the slices' counts alone: sums of zeros give them.
+    std::vector<par2::InputFile> files;
+    for (const SplitPart& part : parts) {
+        if (part.size == 0) continue;
+        par2::InputFile file;
+        file.length = part.size;
+        file.name = FileNameComponent(part.path);
+        file.slices.resize(static_cast<std::size_t>(par2::SlicesOf(part.size, plan.choice.sliceSize)));
+        files.push_back(std::move(file));
+    }
+    const par2::CriticalPackets packets =
+        par2::CriticalPackets::Of(par2::MakeRecoverySet(plan.choice.sliceSize, std::move(files)));
+    plan.indexSize = packets.DescriptionBytes() + packets.creator.size();
+    const std::vector<par2::VolumeRange> volumes = VolumesOf(plan.choice);
+    const std::vector<std::string> names = par2::VolumeFileNames(base, volumes);
+    NoSink sink;
+    for (std::size_t v = 0; v < volumes.size(); ++v) {
+        const par2::VolumeWriter writer(packets, volumes[v].firstExponent, volumes[v].count, sink);
+        plan.volumes.push_back({names[v], writer.Size()});
+    }
+    return plan;
+}
+
+SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
+                             const std::optional<par2::RecoveryWish>& wish, ProgressIndicator& bar, std::uint64_t windowBytes,
+                             RecoveryPlacement placement)
+    : source_(source), parts_(std::move(parts)), placement_(std::move(placement)), bar_(bar) {
+    if (placement_.base.empty()) placement_.base = SplitRecoveryBase(source.Path());
+    indexPath_ = par2::IndexFileName(placement_.base);
+    for (const SplitPart& part : parts_) {
+        offsets_.push_back(sourceBytes_);
+        sourceBytes_ += part.size;
+    }
+    work_ = sourceBytes_;
+    choice_ = SplitSliceChoice(parts_, wish);
     if (choice_.status != par2::SliceChoice::Status::Chosen) {
         // An empty source has nothing to protect; a set of more parts than the format's slices
         // cannot be described, which the user is told when recovery data was asked for.
@@ -105,11 +159,10 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
     // before the copy, 16 KiB a part, and checked against what the copy read at the end.
     std::vector<par2::Md5Digest> ids;
     std::vector<std::uint8_t> head(par2::k16k);
-    std::uint64_t offset = 0;
-    for (std::size_t k = 0; k < parts_.size(); offset += parts_[k].size, ++k) {
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
         if (parts_[k].size == 0) continue;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(par2::k16k, parts_[k].size));
-        const std::size_t got = source.ReadAt(static_cast<std::int64_t>(offset), head.data(), want);
+        const std::size_t got = source.ReadAt(static_cast<std::int64_t>(offsets_[k]), head.data(), want);
         if (got < want) throw EReadError::EndedEarly(source.Name());
         heads_.push_back(par2::Md5Of16k({head.data(), got}));
         ids.push_back(par2::FileId(heads_.back(), parts_[k].size, FileNameComponent(parts_[k].path)));
@@ -122,15 +175,15 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
         next += static_cast<std::uint32_t>(par2::SlicesOf(parts_[planned_[i].part].size, choice_.sliceSize));
     }
 
-    const std::uint32_t recovery = choice_.recoverySlices;
-    for (std::uint32_t e = 0; e < recovery; ++e) exponents_.push_back(static_cast<std::uint16_t>(e));
+    const std::vector<par2::VolumeRange> plan = VolumesOf(choice_);
+    const std::vector<std::string> names = par2::VolumeFileNames(placement_.base, plan);
+    for (std::size_t v = placement_.firstVolume; v < std::min(placement_.endVolume, plan.size()); ++v) {
+        volumes_.push_back(plan[v]);
+        volumeNames_.push_back(names[v]);
+        for (std::uint32_t e = 0; e < plan[v].count; ++e) exponents_.push_back(static_cast<std::uint16_t>(plan[v].firstExponent + e));
+    }
+    const auto recovery = static_cast<std::uint32_t>(exponents_.size());
     if (recovery > 0) {
-        // A volume holds at most a part's worth of recovery data, the slices of a full part, so
-        // that it goes on a disk of the parts' size and a disk lost costs no more than it holds.
-        // The packets around the data (68 bytes a slice, the set's description once for each
-        // power of two of the volume's slices, the creator) come on top: a few KiB, which the
-        // part size presets leave room for on their disks.
-        volumes_ = par2::PlanVolumes(recovery, std::max<std::uint32_t>(choice_.slicesPerPart, 1));
         const std::uint64_t perSlice = std::max<std::uint64_t>(4, windowBytes / recovery / 4 * 4);
         window_ = std::min(choice_.sliceSize, perSlice);
         passes_ = static_cast<std::uint32_t>((choice_.sliceSize + window_ - 1) / window_);
@@ -139,9 +192,8 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
     PartHashers::Piece piece;
     if (recovery > 0) piece = [this](std::size_t p, std::uint64_t at, std::span<const std::uint8_t> bytes) { AddPiece(p, at, bytes); };
     hashers_.emplace(source_, choice_.sliceSize, 0, std::move(piece));
-    offset = 0;
-    for (std::size_t k = 0; k < parts_.size(); offset += parts_[k].size, ++k) {
-        if (parts_[k].size > 0) hashers_->Add(offset, parts_[k].size, FileNameComponent(parts_[k].path));
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        if (parts_[k].size > 0) hashers_->Add(offsets_[k], parts_[k].size, FileNameComponent(parts_[k].path));
     }
 }
 
@@ -212,22 +264,24 @@ void SplitRecovery::MakeWindow(par2::RecoveryEncoder& encoder, std::uint64_t fro
     std::vector<std::uint8_t> buffer(kReadPiece);
     for (const Planned& planned : planned_) {
         const SplitPart& part = parts_[planned.part];
-        TFileStream opened = TFileStream::OpenForReading(part.path);
-        WatchedReader file(opened, watch);
+        std::optional<TFileStream> opened;
+        if (!placement_.laterPassesFromSource) opened.emplace(TFileStream::OpenForReading(part.path));
+        WatchedReader file(opened ? *opened : source_, watch);
+        const std::uint64_t base = opened ? 0 : offsets_[planned.part];
         for (std::uint64_t s = 0; s * slice < part.size; ++s) {
             const std::uint64_t start = s * slice + from;
             if (start >= part.size) continue;
             const std::uint64_t end = std::min(part.size, s * slice + to);
             for (std::uint64_t at = start; at < end;) {
                 const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
-                const std::size_t got = file.ReadAt(static_cast<std::int64_t>(at), buffer.data(), want);
+                const std::size_t got = file.ReadAt(static_cast<std::int64_t>(base + at), buffer.data(), want);
                 if (got < want) throw EReadError::EndedEarly(file.Name());
                 encoder.Add(planned.firstSlice + static_cast<std::uint32_t>(s), at - s * slice, {buffer.data(), got});
                 at += got;
                 laterRead_.fetch_add(got, std::memory_order_relaxed);
             }
         }
-        opened.Close();
+        if (opened) opened->Close();
     }
 }
 
@@ -246,7 +300,7 @@ void SplitRecovery::MakeFiles(MessagesWhenDue& messages) {
             return;
         }
     }
-    const std::vector<std::string> names = par2::VolumeFileNames(SplitRecoveryBase(source_.Path()), volumes_);
+    const std::vector<std::string>& names = volumeNames_;
     for (const std::string& name : names) {
         if (AbsolutePath(name) == AbsolutePath(source_.Path())) {
             failure_ = _(kRecoveryNameIsTheSourceText);
@@ -256,12 +310,12 @@ void SplitRecovery::MakeFiles(MessagesWhenDue& messages) {
     packets_ = std::make_unique<par2::CriticalPackets>(par2::CriticalPackets::Of(par2::MakeRecoverySet(choice_.sliceSize, sums_)));
     try {
         for (const std::string& name : names) files_.push_back(std::make_unique<FileInPlace>(name));
-        files_.push_back(std::make_unique<FileInPlace>(indexPath_));
+        if (placement_.index) files_.push_back(std::make_unique<FileInPlace>(indexPath_));
         for (auto& file : files_) sinks_.push_back(std::make_unique<StreamSink>(file->File(), written_));
         writers_.reserve(volumes_.size());
         for (std::size_t v = 0; v < volumes_.size(); ++v)
             writers_.emplace_back(*packets_, volumes_[v].firstExponent, volumes_[v].count, *sinks_[v]);
-        par2::WriteIndexFile(*packets_, *sinks_.back());
+        if (placement_.index) par2::WriteIndexFile(*packets_, *sinks_.back());
         if (passes_ > 0) WriteWindow(0, messages);
     } catch (const OperationStopped&) {
         RemoveFiles();
@@ -286,7 +340,7 @@ void SplitRecovery::WriteWindow(std::uint32_t pass, MessagesWhenDue& messages) {
     }
     for (std::size_t v = 0; v < volumes_.size(); ++v) {
         for (std::uint32_t e = volumes_[v].firstExponent; e < volumes_[v].firstExponent + volumes_[v].count; ++e) {
-            const std::span<const std::uint8_t> data = encoder_->Slice(e);
+            const std::span<const std::uint8_t> data = encoder_->Slice(e - exponents_.front());
             for (std::size_t at = 0; at < data.size(); at += kWritePiece) {
                 writers_[v].WriteSlice(e, from + at, data.subspan(at, std::min(kWritePiece, data.size() - at)));
                 ShowBar();

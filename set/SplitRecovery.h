@@ -47,6 +47,39 @@ struct SplitPart {
     std::uint64_t size = 0;
 };
 
+// The slices a split of these parts chooses for the wish (none: the index alone).
+par2::SliceChoice SplitSliceChoice(const std::vector<SplitPart>& parts, const std::optional<par2::RecoveryWish>& wish);
+
+// The recovery files a split of these parts writes under `base`, known before a byte is read:
+// they depend on the parts' names and sizes alone. Nothing is written when the slices are not
+// chosen (an empty source, too many parts).
+struct PlannedRecovery {
+    struct Volume {
+        std::string path;
+        std::uint64_t size = 0;
+    };
+    par2::SliceChoice choice;
+    std::uint64_t indexSize = 0;
+    std::vector<Volume> volumes;  // by their first exponent
+
+    bool Writes() const { return choice.status == par2::SliceChoice::Status::Chosen; }
+};
+PlannedRecovery PlanSplitRecovery(const std::vector<SplitPart>& parts, const std::optional<par2::RecoveryWish>& wish,
+                                  const std::string& base);
+
+// Where one SplitRecovery puts its files and which of them. A split onto several disks writes
+// the index itself, on every disk, and each disk's share of the volumes with a run of its own
+// over the source once the parts are written, their disks gone.
+struct RecoveryPlacement {
+    std::string base;  // the files' names less ".par2"; empty: beside the source (SplitRecoveryBase)
+    bool index = true;
+    // The volumes of the plan it writes: [firstVolume, endVolume).
+    std::size_t firstVolume = 0;
+    std::size_t endVolume = SIZE_MAX;
+    // Later passes read the source where each part came from, rather than the parts.
+    bool laterPassesFromSource = false;
+};
+
 class SplitRecovery final : public CopyFollower, public ProgressIndicator {
 public:
     // Before the copy: chooses the slices, and reads each part's first 16 KiB from the source,
@@ -55,7 +88,7 @@ public:
     // which shows the copy's share together with the recovery's.
     // `windowBytes` bounds the recovery slices made at once (a test makes passes with less).
     SplitRecovery(TFileStream& source, std::vector<SplitPart> parts, const std::optional<par2::RecoveryWish>& wish,
-                  ProgressIndicator& bar, std::uint64_t windowBytes = kRecoveryWindowBytes);
+                  ProgressIndicator& bar, std::uint64_t windowBytes = kRecoveryWindowBytes, RecoveryPlacement placement = {});
     ~SplitRecovery() override;
     SplitRecovery(const SplitRecovery&) = delete;
     SplitRecovery& operator=(const SplitRecovery&) = delete;
@@ -100,6 +133,8 @@ private:
 
     TFileStream& source_;
     std::vector<SplitPart> parts_;
+    std::vector<std::uint64_t> offsets_;  // of each part in the source
+    RecoveryPlacement placement_;
     ProgressIndicator& bar_;
     std::string indexPath_;
     par2::SliceChoice choice_;
@@ -108,7 +143,8 @@ private:
     std::vector<par2::Md5Digest> heads_;  // each non-empty part's first 16 KiB's MD5
     std::vector<Planned> planned_;        // the non-empty parts, as hashed (in the set's order of parts)
     std::vector<std::uint16_t> exponents_;
-    std::vector<par2::VolumeRange> volumes_;
+    std::vector<par2::VolumeRange> volumes_;  // those this run writes
+    std::vector<std::string> volumeNames_;
     std::uint64_t window_ = 0;  // of each recovery slice per pass
     std::uint32_t passes_ = 0;
 

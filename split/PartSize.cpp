@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Translation.h"
 #include "text/Convert.h"
 
 namespace skarvel {
@@ -44,10 +45,13 @@ std::optional<std::string> OtherForm(std::string_view preset, std::string_view U
     return text;
 }
 
-bool IsPreset(std::string_view text, std::string_view preset) {
-    return text == preset || text == OtherForm(preset, &UnitSpelling::latin) ||
-           text == OtherForm(preset, &UnitSpelling::iec);
+bool IsPreset(std::string_view text, const PartSizePreset& preset) {
+    if (!preset.latin.empty()) return text == preset.text || text == preset.latin;
+    return text == preset.text || text == OtherForm(preset.text, &UnitSpelling::latin) ||
+           text == OtherForm(preset.text, &UnitSpelling::iec);
 }
+
+bool IsFillDiskText(std::string_view text) { return text == kFillDiskText || text == _(kFillDiskText.data()); }
 
 struct Multiplier {
     std::string_view suffix;
@@ -95,13 +99,22 @@ std::int64_t PartSizeForCount(std::int64_t sourceSize, std::int64_t partCount) {
 }
 
 std::int64_t ResolvePartSize(std::string_view text) {
+    for (const PartSizePreset& preset : kPartSizePresets) {
+        if (IsPreset(text, preset)) return preset.bytes;
+    }
     std::int64_t typedKilobytes = 0;
     if (!text.empty() && !ContainsAUnit(text)) typedKilobytes = StrToInt(text);
-    std::int64_t size = typedKilobytes * kBytesPerKilobyte;
-    for (const PartSizePreset& preset : kPartSizePresets) {
-        if (IsPreset(text, preset.text)) size = preset.bytes;
-    }
-    return size;
+    return typedKilobytes * kBytesPerKilobyte;
+}
+
+PartSizing ResolvePartSizing(std::string_view text) {
+    if (IsFillDiskText(text)) return FillDisk{};
+    return PartBytes{ResolvePartSize(text)};
+}
+
+PartSizing ResolveCommandLinePartSizing(std::string_view text) {
+    if (IsFillDiskText(text) || text == kFillDiskWord) return FillDisk{};
+    return PartBytes{ResolveCommandLinePartSize(text)};
 }
 
 }  // namespace skarvel

@@ -15,13 +15,15 @@ namespace skarvel {
 struct PartSizePreset {
     std::string_view text;
     std::int64_t bytes;
+    // Its form in Latin letters where the unit's rule does not give it.
+    std::string_view latin = {};
 };
 
 // The presets in the order the box lists them; only the first is in binary kilobytes. The box
 // shows them translated; the English forms, whose units are spelt in Latin letters ("10MB.",
 // and for the first "640KiB." or "640KB."), are accepted in every language, as the Russian
 // ones are.
-inline constexpr std::array<PartSizePreset, 11> kPartSizePresets{{
+inline constexpr std::array<PartSizePreset, 12> kPartSizePresets{{
     {N_("640Кб."), 655360},
     {N_("1.4Мб."), 1400000},
     {N_("10Мб."), 10000000},
@@ -33,7 +35,14 @@ inline constexpr std::array<PartSizePreset, 11> kPartSizePresets{{
     {N_("1.4Гб."), 1400000000},
     {N_("3.0Гб."), 3000000000},
     {N_("4.7Гб."), 4697952000},
+    // The largest file FAT holds; after the others, so that a typed "4" still gives "4.7Гб.".
+    {N_("4 ГБ FAT32"), 4294967295, "4 GB FAT32"},
 }};
+
+// The preset that makes the parts as large as the disks they go on allow (split/DiskPlan.h),
+// last in the box; on the command line also as "fill".
+inline constexpr std::string_view kFillDiskText = N_("По размеру диска");
+inline constexpr std::string_view kFillDiskWord = "fill";
 
 inline constexpr std::string_view kDefaultPartSizeText = N_("10Мб.");
 
@@ -54,7 +63,15 @@ struct PartBytes {
 struct PartCount {
     std::int64_t count;
 };
-using PartSizing = std::variant<PartBytes, PartCount>;
+// Parts as large as the smallest disk known before the split allows, with the set's files.
+struct FillDisk {};
+using PartSizing = std::variant<PartBytes, PartCount, FillDisk>;
+
+// The box's text as the window resolves it: "По размеру диска" (in the user's language too)
+// fills the disk, any other text is ResolvePartSize's.
+PartSizing ResolvePartSizing(std::string_view text);
+// The same with the command line's forms, "fill" among them.
+PartSizing ResolveCommandLinePartSizing(std::string_view text);
 
 // The size of all but the last of `partCount` parts of `sourceSize` bytes, as coreutils
 // `split -n` cuts them: an even share rounded down, the last part taking the rest; a source

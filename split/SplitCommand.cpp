@@ -27,9 +27,11 @@ Report RunSplitCommand(const SplitRequest& request, SplitFrontEnd& frontEnd) {
     frontEnd.progress.SetMaximum(100);
     QuestionKept replaceParts(frontEnd.replaceParts);
     SplitFrontEnd asking{frontEnd.progress, frontEnd.messages, replaceParts, frontEnd.notes};
-    return SplitReport(Split(request.source, request.sizing, asking, request.manifest, request.recovery),
-                       replaceParts.Question(),
-                       request.source);
+    const SplitResult result = request.disks != nullptr
+                                   ? SplitOntoDisks(request.source, request.sizing, asking, request.manifest, request.recovery,
+                                                    *request.disks)
+                                   : Split(request.source, request.sizing, asking, request.manifest, request.recovery);
+    return SplitReport(result, replaceParts.Question(), request.source);
 }
 
 }  // namespace skarvel

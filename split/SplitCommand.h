@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Report.h"
+#include "split/DiskSplit.h"
 #include "split/PartSize.h"
 #include "split/SplitEngine.h"
 
@@ -20,6 +21,8 @@ struct SplitRequest {
     Manifest manifest = Manifest::Write;
     // Recovery data besides the index that every split with a manifest writes.
     std::optional<par2::RecoveryWish> recovery = std::nullopt;
+    // Where the parts go, disk after disk; none: beside the source.
+    SplitDisks* disks = nullptr;
 };
 
 // Platform errors of the split leave as exceptions.

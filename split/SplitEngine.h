@@ -71,7 +71,13 @@ bool IsPlausible(const PartSizing& sizing);
 // tool joins them. Platform errors leave as exceptions, the parts written before staying on
 // disk; a stop asked for through the messages removes every part of this run and every file
 // it wrote beside them.
-SplitOutcome Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd,
-                   Manifest manifest = Manifest::Write, const std::optional<par2::RecoveryWish>& recovery = std::nullopt);
+//
+// The parts go to `partsFolder` when one is given, else beside the source. Before the first
+// byte the disk's room is checked against the parts and the set's files (SplitOutcome::NoRoom),
+// and on FAT no part is larger than its largest file. FillDisk makes the parts as large as the
+// disk allows.
+SplitResult Split(const std::string& sourcePath, const PartSizing& sizing, SplitFrontEnd& frontEnd,
+                  Manifest manifest = Manifest::Write, const std::optional<par2::RecoveryWish>& recovery = std::nullopt,
+                  const std::string& partsFolder = {});
 
 }  // namespace skarvel

@@ -3,7 +3,9 @@
 
 #include <stdexcept>
 
+#include "platform/DecimalSeparator.h"
 #include "text/PathComponents.h"
+#include "text/SizeTexts.h"
 
 namespace skarvel {
 
@@ -26,8 +28,23 @@ std::string ManifestNotWrittenText(const std::string& manifestPath, const std::s
     return Formatted(_("Файл контрольной суммы %s не записан: %s"), {FileNameComponent(manifestPath), reason});
 }
 
-Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion, const std::string& sourcePath) {
-    switch (outcome) {
+std::string DisksWrittenText(const std::vector<DiskWritten>& disks) {
+    std::string lines;
+    for (const DiskWritten& disk : disks) {
+        if (disk.files.empty()) continue;
+        lines += "\n" + disk.folder + ": " + disk.files.front();
+        if (disk.files.size() > 1) lines += " – " + disk.files.back();
+    }
+    return lines;
+}
+
+Report SplitReport(const SplitResult& result, const std::string& declinedQuestion, const std::string& sourcePath) {
+    switch (result.outcome) {
+        case SplitOutcome::NoRoom:
+            return {ReportKind::Warning, Formatted(_("Не хватает места для частей файла: нужно ещё %s!"),
+                                                   {ThreeUnitSizeText(result.missingBytes, DecimalSeparatorOfEnvironment())})};
+        case SplitOutcome::Cancelled:
+            return {ReportKind::Cancelled, _("Разрезка файла прервана. На дисках остались:") + DisksWrittenText(result.disks)};
         case SplitOutcome::SourceIsAPart:
             return {ReportKind::Warning, Formatted(_("Файл %s — одна из его собственных частей: переименуйте его перед разрезкой!"),
                                                    {FileNameComponent(sourcePath)})};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/Report.h"
 #include "base/Translation.h"
@@ -28,7 +29,34 @@ enum class SplitOutcome {
     SourceIsAPart,
     // The user stopped it; the parts it wrote are removed.
     Stopped,
+    // Nothing was written: the disks cannot hold the set, missing the bytes said.
+    NoRoom,
+    // A split onto several disks whose next disk the user did not give: the disks written
+    // keep what they hold.
+    Cancelled,
 };
+
+// What a split onto several disks left on one of them: its folder and the first and last of
+// its parts and volumes' names.
+struct DiskWritten {
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+struct SplitResult {
+    SplitOutcome outcome;
+    std::int64_t missingBytes = 0;        // NoRoom
+    std::vector<DiskWritten> disks = {};  // Cancelled
+
+    SplitResult(SplitOutcome ended) : outcome(ended) {}  // NOLINT: an outcome alone is a result
+    SplitResult(SplitOutcome ended, std::int64_t missing) : outcome(ended), missingBytes(missing) {}
+    // Most callers ask only how it ended.
+    operator SplitOutcome() const { return outcome; }  // NOLINT
+};
+
+// A part size cut down on FAT.
+inline constexpr const char* kPartsCutForFatText =
+    N_("Размер частей уменьшен до 4294967295 байт: больший файл на диске FAT не помещается");
 
 // Why a manifest is left out when its name leads to the source or a part.
 inline constexpr const char* kManifestIsAnInputText = N_("это имя исходного файла или одной из частей");
@@ -46,6 +74,6 @@ std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t parts
 std::string LeftoverNotRemovedText(const std::string& partPath, const std::string& reason);
 
 // A declined split tells the question that was answered no; a refused one names its source.
-Report SplitReport(SplitOutcome outcome, const std::string& declinedQuestion = "", const std::string& sourcePath = "");
+Report SplitReport(const SplitResult& result, const std::string& declinedQuestion = "", const std::string& sourcePath = "");
 
 }  // namespace skarvel

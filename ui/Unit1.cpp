@@ -175,13 +175,20 @@ void TForm1::FillPartCount() {
 }
 
 void TForm1::Button1Click() {
+    // With several disks the first parts go where the user says; a cancelled choice ends it.
+    std::optional<PromptedDisks> disks;
+    if (CheckBox2->isChecked() && form2_ != nullptr) {
+        const auto folder = gui::BrowseForFolder(this, QString::fromUtf8(_("Выберите папку для первых частей файла:")));
+        if (!folder) return;
+        disks.emplace(*form2_, gui::ToPath(*folder));
+    }
     BusyState busy(*this, QString::fromUtf8(_("Skarvel - разрезка файла")));
     Application().ProcessMessages();
     gui::ApplicationMessages messages;
     KeptNotes notes;
     SplitFrontEnd frontEnd{.progress = *ProgressBar1, .messages = messages, .replaceParts = *this, .notes = notes};
-    SplitRequest request{.source = ChosenPath(),
-                         .sizing = PartBytes{ResolvePartSize(ComboBox1->currentText().toStdString())}};
+    SplitRequest request{.source = ChosenPath(), .sizing = ResolvePartSizing(ComboBox1->currentText().toStdString())};
+    if (disks) request.disks = &*disks;
     if (CheckBox3->isChecked()) {
         request.recovery = par2::RecoveryWish{par2::RecoveryWish::Kind::WholeParts, static_cast<std::uint32_t>(SpinEdit2->Value())};
     }

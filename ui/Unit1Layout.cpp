@@ -106,6 +106,7 @@ void TForm1::CreateOptionsPanel() {
     ComboBox1 = Named(new gui::TComboBox(GroupBox2, 10), "ComboBox1");
     ComboBox1->setGeometry(133, 21, 71, 21);
     for (const PartSizePreset& preset : kPartSizePresets) ComboBox1->addItem(QString::fromUtf8(_(preset.text.data())));
+    ComboBox1->addItem(QString::fromUtf8(_(kFillDiskText.data())));
     ComboBox1->setEditText(QString::fromUtf8(_(kDefaultPartSizeText.data())));
     Label2 = NewLabel(GroupBox2, "Label2", QString::fromUtf8(_("или укажите свой в Кб.")), {216, 24, 118, 13});
 

@@ -15,6 +15,7 @@
 #include "gui/PathText.h"
 #include "gui/TrayEject.h"
 #include "join/NextDiskSearch.h"
+#include "split/NextDiskRoom.h"
 #include "text/PathComponents.h"
 #include "platform/FileSizeQuery.h"
 #include "platform/MountTable.h"
@@ -26,6 +27,9 @@
 
 namespace skarvel::ui {
 namespace {
+
+constexpr const char* kJoinCaption = N_("Следующий диск - сборка файла");
+constexpr const char* kSplitCaption = N_("Следующий диск - разрезка файла");
 
 constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 174;
@@ -50,7 +54,7 @@ TForm2::TForm2(QWidget* mainWindow)
                               Qt::MSWindowsFixedSizeDialogHint),
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString::fromUtf8(_("Следующий диск - сборка файла")));
+    setWindowTitle(QString::fromUtf8(_(kJoinCaption)));
     setFont(gui::WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
@@ -142,6 +146,7 @@ void TForm2::Prepare(const NextDiskQuestion& question) {
     gui::SetPathText(Edit1, question.folder);
     Label1->setText(QString::fromStdString(question.text));
     Button4->setVisible(question.canGoOnWithout);
+    setWindowTitle(QString::fromUtf8(_(question.place ? kSplitCaption : kJoinCaption)));
 }
 
 void TForm2::EjectDisk() {
@@ -157,6 +162,12 @@ PromptResult TForm2::Ask() {
 }
 
 void TForm2::FollowMountedDisks(const std::vector<MountEntry>& added) {
+    if (question_.place) {
+        const PlaceWanted& place = *question_.place;
+        const auto takes = [&place](const std::string& folder) { return PlaceRefusal(folder, place).empty(); };
+        if (const auto folder = FolderForFilesOnNewDisks(added, lastFolderBelowMount_, takes)) gui::SetPathText(Edit1, *folder);
+        return;
+    }
     if (const auto folder = FolderOfPartOnNewDisks(added, lastFolderBelowMount_, question_.expectedName, IsFileThere)) {
         gui::SetPathText(Edit1, *folder);
     }
@@ -181,6 +192,17 @@ void TForm2::Button4Click() {
 }
 
 void TForm2::Button2Click() {
+    // A split's next files want room there, not a file.
+    if (question_.place) {
+        const std::string refusal = PlaceRefusal(Folder(), *question_.place);
+        if (refusal.empty()) {
+            Tag = PromptResult::PartFound;
+            accept();
+            return;
+        }
+        gui::ShowMessageBox(this, QString::fromStdString(refusal), gui::MessageIcon::Warning);
+        return;
+    }
     FileListBox1.ApplyFilePath("/");
     try {
         FileListBox1.ApplyFilePath(Folder());

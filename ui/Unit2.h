@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "gui/MountWatch.h"
-#include "join/NextDiskPrompt.h"
+#include "frontend/NextDiskPrompt.h"
 #include "platform/FileListBox.h"
 
 class QGroupBox;

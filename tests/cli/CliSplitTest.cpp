@@ -243,5 +243,35 @@ TEST_F(CliSplitTest, ACopyOfTheDiskRightAfterDoneHoldsTheWholeSet) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
+// Onto three small disks with --to, each in turn: the parts join back whole, with our join from
+// one folder and with cat; where the disks together are too small, nothing is written and the
+// line says how much is missing. The disks are tmpfs mounts in a mount namespace of the script's.
+TEST_F(CliSplitTest, ToSeveralFoldersFillsEachInTurnOrRefusesBeforeAByte) {
+    const std::string script = R"sh(
+        [ "$(id -u)" = 0 ] || exit 77
+        exec unshare --mount --propagation private sh -c '
+            for d in a b c; do mkdir -p $d && mount -t tmpfs -o size=4m tmpfs $d 2>/dev/null || exit 77; done
+            head -c 10000000 /dev/urandom >src.bin
+            "$1" split --to a --to b src.bin 1M >out 2>err; echo $? >refused
+            ls a b | grep -c src >>refused
+            "$1" split --to=a --to b --to c src.bin 1M || exit 2
+            cat a/src.0?? b/src.0?? c/src.0?? | cmp -s - src.bin || exit 3
+            mkdir all && cp a/* b/src.0?? c/src.0?? all/ && "$1" join all/src.001 bin >/dev/null || exit 4
+            cmp -s all/src.bin src.bin || exit 5
+            ls a b c | tr "
+" " "
+        ' sh "$1"
+    )sh";
+    const ProgramResult result = RunProgram({"sh", "-c", script, "sh", SKARVEL_CLI_PATH}, folder.Path().string());
+    if (result.exitCode == 77) GTEST_SKIP() << "mounting a tmpfs is refused here";
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(folder / "refused"), "1\n0\n");
+    // Four parts and the set's files of a third disk: 3,719,168 bytes.
+    EXPECT_EQ(ReadFile(folder / "err"), "skarvel-cli: Не хватает места для частей файла: нужно ещё 3.63 Мб!\n");
+    EXPECT_EQ(result.out, "Операция по разрезки файлов завершена!\n"
+                          "a: src.001 src.002 src.003 src.crc src.par2  b: src.004 src.005 src.006 src.crc src.par2  "
+                          "c: src.007 src.008 src.009 src.010 src.crc src.par2 ");
+}
+
 }  // namespace
 }  // namespace skarvel

@@ -107,7 +107,7 @@ TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
         EXPECT_EQ(text, control.text);
     }
     EXPECT_TRUE(Controls(form).Edit1->isReadOnly());
-    EXPECT_EQ(Controls(form).ComboBox1->count(), 11);
+    EXPECT_EQ(Controls(form).ComboBox1->count(), 13);
     EXPECT_EQ(Controls(form).ComboBox1->itemText(10), "4.7Гб.");
     EXPECT_EQ(Controls(form).ComboBox2->count(), 12);
     EXPECT_EQ(Controls(form).ComboBox2->itemText(11), "pdf");

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The next-disk prompt as the multi-disk join drives it: before each part after the first
-// it names the part, offers a folder, and tells where the user found it.
+// The next-disk prompt as the multi-disk join and split drive it: before each part after the
+// first it names the part, offers a folder, and tells where the user found it, or for the
+// split where the next files go.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace skarvel {
 
@@ -11,18 +15,28 @@ namespace skarvel {
 // ends without the part ends the join as cancelled.
 enum class PromptResult {
     NoAnswer,     // not answered yet, cancelled, closed, or the part was not in the folder
-    PartFound,    // the expected part is in the folder of the folder field
+    PartFound,    // the expected part is in the folder of the folder field; for a split, it has room
     GoOnWithout,  // the join goes on without the part: its recovery files rebuild it
+};
+
+// What a split needs of the next disk: room for its next files.
+struct PlaceWanted {
+    std::int64_t bytes = 0;        // at least this much: the next part or volume and the set's files
+    std::int64_t largestFile = 0;  // FAT holds no file above 4 GiB - 1
+    // The files' names: copies of them there from before are replaced, and their room counts.
+    std::vector<std::string> fileNames;
 };
 
 struct NextDiskQuestion {
     std::string expectedName;  // the part's file name: the mask of the prompt's file list
     std::string folder;        // where to look first: the first part's folder
     std::string text;          // what the prompt says
-    std::string lastPartPath;  // the part just read: its disk may go, and its folder path on the next disk
-    std::string joinedPath;    // the file being written, whose disk stays
+    std::string lastPartPath;  // the part just read or written: its disk may go, and its folder path on the next disk
+    std::string joinedPath;    // the file being written, or the split's source: its disk stays
     // The set's recovery files can rebuild the part: the prompt offers to go on without it.
     bool canGoOnWithout = false;
+    // A split asks for a place for its files instead of a part.
+    std::optional<PlaceWanted> place = std::nullopt;
 };
 
 class NextDiskPrompt {

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "split/NextDiskRoom.h"
+
+#include <sys/stat.h>
+
+#include "base/Translation.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/FolderRoom.h"
+#include "platform/PathCalls.h"
+#include "text/PathComponents.h"
+#include "text/SizeTexts.h"
+
+namespace skarvel {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return StatPath(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+std::string PlaceRefusal(const std::string& folder, const PlaceWanted& wanted) {
+    if (folder.empty() || !IsFolder(folder)) return _("Указанной папки нет!");
+    const std::optional<FolderRoom> room = RoomOf(folder);
+    if (!room) return {};
+    if (room->fat && wanted.largestFile > kLargestFatFile) {
+        return _("На диске FAT файл не может быть больше 4 ГБ: укажите другой диск!");
+    }
+    if (!room->plain) return {};
+    std::int64_t budget = room->available;
+    for (const std::string& name : wanted.fileNames) budget += RoomOfReplaced(JoinFolderAndName(folder, name));
+    // Whole blocks of each file, as the plan counts them; a block more for the set's files.
+    const std::int64_t need = room->Taken(wanted.bytes) + room->block * static_cast<std::int64_t>(wanted.fileNames.size());
+    if (need <= budget) return {};
+    return Formatted(_("На этом диске не хватает места: нужно ещё %s!"),
+                     {ThreeUnitSizeText(need - budget, DecimalSeparatorOfEnvironment())});
+}
+
+std::optional<std::string> FolderForFilesOnNewDisks(const std::vector<MountEntry>& added, const std::string& folderBelowMount,
+                                                    const PlaceTest& takes) {
+    for (const MountEntry& mount : added) {
+        const std::string root = mount.mountPoint.ends_with('/') ? mount.mountPoint : mount.mountPoint + "/";
+        if (!folderBelowMount.empty() && takes(root + folderBelowMount + "/")) return root + folderBelowMount + "/";
+        if (takes(root)) return root;
+    }
+    return std::nullopt;
+}
+
+}  // namespace skarvel
