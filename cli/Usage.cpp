@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsageText = N_(
     "Использование:\n"
     "  skarvel-cli split [-f] [-q] [--no-manifest | --recovery N] [-n N] FILE [SIZE]\n"
-    "  skarvel-cli join [-f] [-q] [--no-check] [--to DIR] FIRST_PART [EXT]\n"
+    "  skarvel-cli join [-f] [-q] [-c] [--no-check] [--to DIR] FIRST_PART [EXT]\n"
     "  skarvel-cli verify [-q] FIRST_PART\n"
     "  skarvel-cli repair [-q] FIRST_PART\n"
     "  skarvel-cli -h | --help\n"
@@ -41,6 +41,9 @@ constexpr const char* kUsageText = N_(
     "        записи и CRC-32 после неё; с файлами восстановления восстанавливает\n"
     "        недостающие и испорченные части. Если есть часть перед FIRST_PART,\n"
     "        соединяет с FIRST_PART только с -f.\n"
+    "  -c, --continue    продолжить незаконченное соединение этих частей в этот файл\n"
+    "                    после целых в нём частей (их записывает FILE.unfinished),\n"
+    "                    проверив их; без -c такой файл заменяется, как любой другой\n"
     "      --to DIR      собранный файл в папку DIR\n"
     "      --no-check    соединять без проверки, если файл контрольной суммы\n"
     "                    есть, но не прочитан (иначе соединение не начинается)\n"

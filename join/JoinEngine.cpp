@@ -168,6 +168,7 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
                     std::variant<KeptJoin, std::string> checked = CheckKeptBytes(*offer.note, joinedPath, joining, scale, frontEnd);
                     if (KeptJoin* whole = std::get_if<KeptJoin>(&checked)) {
                         kept = std::move(*whole);
+                        frontEnd.notes.Note(Formatted(_("Соединение продолжено с части %s"), {offer.nextPart}));
                     } else {
                         refusal = std::get<std::string>(checked);
                     }
