@@ -10,8 +10,15 @@ namespace {
 // The note is on the device before the file is created or emptied: a crash in between
 // leaves a file that no join takes for finished.
 TFileStream Opened(const std::string& path, UnfinishedJoin* note, std::int64_t kept, MessagesWhenDue& messages) {
-    if (note != nullptr) note->Begin(messages);
-    return TFileStream::Create(path, {}, &messages, kept);
+    if (note == nullptr) return TFileStream::Create(path, {}, &messages, kept);
+    note->Begin(messages);
+    try {
+        return TFileStream::Create(path, {}, &messages, kept);
+    } catch (...) {
+        // No file, no note of it; a kept one stays as it was.
+        if (kept == 0) note->Drop();
+        throw;
+    }
 }
 
 }  // namespace

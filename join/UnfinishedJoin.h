@@ -46,6 +46,7 @@ struct UnfinishedJoinNote {
     struct Part {
         std::string name;  // as NoteName writes it
         std::int64_t size = 0;
+        bool operator==(const Part&) const = default;
     };
     std::string joined;     // the joined file's name, as NoteName writes it
     std::string firstPart;  // the part the join started from, as NoteName writes it
