@@ -11,6 +11,9 @@ namespace skarvel {
 ChecksumFollower::ChecksumFollower(PositionalReader& file, std::size_t chunkSize)
     : file_(file), summer_(kCrc32OfNothing, chunkSize), thread_(StartSignalFreeThread([this] { Run(); })) {}
 
+ChecksumFollower::ChecksumFollower(PositionalReader& file, std::int64_t from, std::uint32_t crc)
+    : file_(file), from_(from), summer_(crc), thread_(StartSignalFreeThread([this] { Run(); })) {}
+
 ChecksumFollower::~ChecksumFollower() { Stop(); }
 
 void ChecksumFollower::Advance(std::int64_t readyUpTo) {
@@ -63,7 +66,7 @@ void ChecksumFollower::SumAll() {
     std::int64_t summed = 0;
     while (const std::optional<std::int64_t> limit = WaitForWork(summed)) {
         while (summed < *limit && !stopping_.load(std::memory_order_relaxed)) {
-            summed += summer_.SumChunk(file_, summed, *limit);
+            summed += summer_.SumChunk(file_, from_ + summed, from_ + *limit);
         }
     }
 }

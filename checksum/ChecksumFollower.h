@@ -30,6 +30,10 @@ class ChecksumFollower final : public CopyFollower {
 public:
     // Starts the thread; it reads nothing before the first Advance. `file` must outlive this.
     explicit ChecksumFollower(PositionalReader& file, std::size_t chunkSize = kChecksumChunkSize);
+    // The same for the bytes from `from` on, their sum going on from `crc`, that of the bytes
+    // before them (a joined file that kept what an earlier join wrote): the counts below are
+    // then counted from `from`.
+    ChecksumFollower(PositionalReader& file, std::int64_t from, std::uint32_t crc);
     // Stops and joins the thread without reporting, also while it waits for more bytes.
     ~ChecksumFollower() override;
     ChecksumFollower(const ChecksumFollower&) = delete;
@@ -64,6 +68,7 @@ private:
     void Stop() noexcept;
 
     PositionalReader& file_;
+    std::int64_t from_ = 0;
     ChunkSummer summer_;
 
     std::mutex mutex_;

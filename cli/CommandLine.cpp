@@ -36,8 +36,8 @@ const std::map<std::string, std::pair<Command, CommandSyntax>>& Commands() {
            1, 2}}},
         {"join",
          {Command::Join,
-          {":hfq",
-           {kHelp, kForce, kQuiet, {"to", required_argument, nullptr, kTo},
+          {":hfqc",
+           {kHelp, kForce, kQuiet, {"continue", no_argument, nullptr, 'c'}, {"to", required_argument, nullptr, kTo},
             {"no-check", no_argument, nullptr, kNoCheck}, kEnd},
            1, 2}}},
         {"verify", {Command::Verify, {":hq", {kHelp, kQuiet, kEnd}, 1, 1}}},
@@ -70,6 +70,7 @@ std::variant<Invocation, UsageError> ParseCommand(Command command, const Command
             case 'h': invocation.command = Command::Help; return invocation;
             case 'f': invocation.force = true; break;
             case 'q': invocation.quiet = true; break;
+            case 'c': invocation.goOn = true; break;
             case 'n': invocation.parts = optarg; break;
             case kNoManifest: invocation.noManifest = true; break;
             case kRecovery:

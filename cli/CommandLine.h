@@ -18,6 +18,7 @@ struct Invocation {
     bool quiet = false;       // -q, --quiet: no completion line
     bool noManifest = false;  // --no-manifest
     bool noCheck = false;     // --no-check: join although the manifest cannot be used
+    bool goOn = false;        // -c, --continue: go on with an unfinished join of the set
     std::optional<std::string> parts{};         // -n, --parts N, as typed
     std::optional<std::string> recovery{};      // --recovery N or N%, as typed
     std::optional<std::string> targetFolder{};  // --to DIR

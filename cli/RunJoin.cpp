@@ -61,6 +61,12 @@ public:
     bool Confirm(const std::string&) override { return false; }
 };
 
+// The answer of --continue: the unfinished join in the joined file goes on.
+class GoOnWithKeptJoin final : public Confirmation {
+public:
+    bool Confirm(const std::string&) override { return true; }
+};
+
 // A join refused for a part below the one given, nobody there to ask, names the option that
 // starts from the part given; the part below is the one to give to start from it. It is the
 // refusal when no other question was put, for that part is looked for first.
@@ -99,6 +105,8 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
         startFromPartBelow = &partBelow;
     }
     JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked, startFromPartBelow};
+    GoOnWithKeptJoin goOn;
+    if (invocation.goOn) frontEnd.continueJoin = &goOn;
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();

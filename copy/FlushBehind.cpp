@@ -53,9 +53,17 @@ void FlushBehind::Run() {
         if (ending_ && !finishing_) return;
         const bool last = finishing_;
         flushedFrom_ = written_;
+        const std::int64_t through = flushedFrom_;
         flushing_ = true;
         lock.unlock();
         std::exception_ptr failure = FlushOnce();
+        if (!failure && flushed_) {
+            try {
+                flushed_(through, last);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
         lock.lock();
         flushing_ = false;
         if (failure && !failure_) failure_ = failure;

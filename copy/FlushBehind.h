@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +37,11 @@ public:
     FlushBehind(const FlushBehind&) = delete;
     FlushBehind& operator=(const FlushBehind&) = delete;
 
+    // Hears, on the flush's thread, that the first `through` bytes written are on the device,
+    // after each flush that did not fail, and whether it was the last one, Finish's; what it
+    // raises counts as that flush's failure. Set before the first Written.
+    void WhenFlushed(std::function<void(std::int64_t through, bool last)> flushed) { flushed_ = std::move(flushed); }
+
     // The run has written `total` bytes so far. Raises the failure of an earlier flush
     // ("Stream write error"), so that a copy onto a failing device stops there.
     void Written(std::int64_t total);
@@ -55,6 +61,7 @@ private:
 
     TFileStream& file_;
     const Reach reach_;
+    std::function<void(std::int64_t, bool)> flushed_;
     std::mutex mutex_;
     std::condition_variable wake_;      // the thread: more written, finishing or ending
     std::condition_variable finished_;  // Finish: the last flush is done

@@ -39,6 +39,7 @@ expect "5%"                       skarvel-cli split --recovery 5
 expect "10MB."                    skarvel-cli split --recovery 1 movie.avi 10M
 expect "disk/movie.001 disk/parts" skarvel-cli repair disk/
 expect "--no-check"               skarvel-cli join disk/movie.001 --no
+expect "--continue"               skarvel-cli join disk/movie.001 --con
 expect "1.4Мб. 1.4Гб. 1.4MB. 1.4GB." skarvel-cli split -q movie.avi 1.4
 expect "10MB."                    skarvel-cli split movie.avi 10M
 expect ""                         skarvel-cli split -n 4 movie.avi ""

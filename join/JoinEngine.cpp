@@ -7,6 +7,8 @@
 
 #include "base/Errors.h"
 #include "join/JoinedFile.h"
+#include "join/KeptJoin.h"
+#include "join/UnfinishedJoin.h"
 #include "join/MultiDiskJoin.h"
 #include "join/RecoveredJoin.h"
 #include "platform/FileIdentity.h"
@@ -24,12 +26,18 @@ namespace {
 // Joins `partCount` parts of the set from its first on: the manifest's count when it has
 // counted the set, else every part there is; the manifest, when it checks the join, at the end.
 JoinResult JoinFromOneFolder(const PartSet& set, const std::optional<PartSetManifest>& manifest, int partCount,
-                             const std::string& joinedPath, JoinFrontEnd& frontEnd) {
+                             const std::string& joinedPath, JoinFrontEnd& frontEnd, UnfinishedJoin& note,
+                             const KeptJoin* kept) {
     frontEnd.progress.SetMaximum(partCount);
-    JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
-    for (int k = 1; k <= partCount;) {
+    note.SetPartCount(partCount);
+    JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value(), &note, kept);
+    const int from = kept ? static_cast<int>(kept->parts.size()) + 1 : 1;
+    if (kept) frontEnd.progress.SetPosition(from);
+    for (int k = from; k <= partCount;) {
+        const std::int64_t start = joined.Copied();
         joined.Append(set.Parts()[static_cast<std::size_t>(k - 1)].path,
                       [&](double share) { frontEnd.progress.ShowPartway(k + share); });
+        note.PartCopied(joined.Copied(), joined.Copied() - start);
         ++k;
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);
@@ -75,6 +83,26 @@ std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFron
     }
     if (withManifest) frontEnd.notes.Note(_(kCheckNotAppliedText));
     return JoinStart{picked, false};
+}
+
+// A finished join leaves no note: it goes once the check has passed, and with the joined file
+// that a failed rebuild removed. Any other end keeps it with the file.
+JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd& frontEnd) {
+    switch (result.outcome) {
+        case JoinOutcome::Done: {
+            MessagesWhenDue messages(&frontEnd.messages);
+            note.Remove(messages);
+            break;
+        }
+        case JoinOutcome::CannotRebuild:
+        case JoinOutcome::RebuiltPartWrong: note.Drop(); break;
+        default: {
+            MessagesWhenDue messages(&frontEnd.messages);
+            note.Keep(messages);
+            break;
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -123,18 +151,59 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         if (const std::optional<JoinResult> refusal = RefusalOf(check, frontEnd.notes)) return *refusal;
         partCount = check.partCount;
     }
-    if (JoinedFileExists(joinedPath) && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joinedPath))) {
-        return {JoinOutcome::Declined};
-    }
-    try {
-        if (severalDisks != nullptr) {
-            return JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks,
-                                        recovery ? &*recovery : nullptr);
+    std::optional<KeptJoin> kept;
+    if (JoinedFileExists(joinedPath)) {
+        // An unfinished join of this set there may go on; one that cannot is said before the
+        // question to replace it.
+        std::string refusal;
+        if (frontEnd.continueJoin != nullptr) {
+            const std::optional<int> count =
+                severalDisks ? std::nullopt : std::optional<int>(plan ? static_cast<int>(plan->parts.size()) : partCount);
+            const SetBeingJoined joining{set, manifest, recovery ? &*recovery : nullptr, count};
+            GoOnOffer offer = OfferToGoOn(joining, joinedPath);
+            refusal = offer.refusal;
+            if (offer.note && frontEnd.continueJoin->Confirm(GoOnQuestion(offer.nextPart))) {
+                const int scale = severalDisks ? severalDisks->PartTotal() + 1 : plan ? *count + 2 : *count;
+                try {
+                    std::variant<KeptJoin, std::string> checked = CheckKeptBytes(*offer.note, joinedPath, joining, scale, frontEnd);
+                    if (KeptJoin* whole = std::get_if<KeptJoin>(&checked)) {
+                        kept = std::move(*whole);
+                        frontEnd.notes.Note(Formatted(_("Соединение продолжено с части %s"), {offer.nextPart}));
+                    } else {
+                        refusal = std::get<std::string>(checked);
+                    }
+                } catch (const OperationStopped&) {
+                    return {JoinOutcome::Stopped};
+                }
+            }
         }
-        if (plan) return JoinWithRecovery(manifest, *recovery, *plan, joinedPath, frontEnd);
-        return JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd);
+        if (!kept && !frontEnd.replaceJoined.Confirm(JoinedFileExistsQuestion(joinedPath, refusal))) {
+            JoinResult declined{JoinOutcome::Declined};
+            declined.keptRefused = refusal;
+            return declined;
+        }
+    }
+    // The join from its first part, or the first part of the set the recovery files know.
+    const std::string& from = plan ? recovery->firstPart : set.FirstPart();
+    UnfinishedJoin note(joinedPath, from, manifest, kept ? kept->parts : std::vector<std::int64_t>{});
+    const KeptJoin* const goOn = kept ? &*kept : nullptr;
+    try {
+        JoinResult result;
+        if (severalDisks != nullptr) {
+            result = JoinFromSeveralDisks(set, atTheSetsStart, joinedPath, frontEnd, *severalDisks,
+                                          recovery ? &*recovery : nullptr, note, goOn);
+        } else if (plan) {
+            result = JoinWithRecovery(manifest, *recovery, *plan, joinedPath, frontEnd, note, goOn);
+        } else {
+            result = JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd, note, goOn);
+        }
+        return Settled(result, note, frontEnd);
     } catch (const OperationStopped&) {
-        UnlinkPath(joinedPath);
+        // A stop keeps what is whole on the device for the next join to go on with.
+        if (!note.AnyWhole()) {
+            UnlinkPath(joinedPath);
+            note.Drop();
+        }
         return {JoinOutcome::Stopped};
     }
 }

@@ -59,6 +59,10 @@ struct JoinFrontEnd {
     // from that part, no from the picked one. A front end that cannot ask leaves it null, and
     // such a join is refused before anything is written.
     Confirmation* startFromPartBelow = nullptr;
+    // Asked when the joined file holds an unfinished join of the set: yes goes on after the
+    // parts that are whole in it. A front end that does not go on leaves it null, and such a
+    // file is one to replace.
+    Confirmation* continueJoin = nullptr;
 };
 
 }  // namespace skarvel

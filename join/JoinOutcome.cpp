@@ -26,6 +26,12 @@ std::string JoinedFileExistsQuestion(const std::string& joinedPath) {
     return Formatted(_("Файл %s уже существует. Заменить?"), {FileNameComponent(joinedPath)});
 }
 
+std::string JoinedFileExistsQuestion(const std::string& joinedPath, const std::string& keptRefused) {
+    if (keptRefused.empty()) return JoinedFileExistsQuestion(joinedPath);
+    return Formatted(_("Незаконченное соединение в %s продолжить нельзя: %s."), {FileNameComponent(joinedPath), keptRefused}) +
+           " " + JoinedFileExistsQuestion(joinedPath);
+}
+
 std::string PartBelowQuestion(const std::string& partName) {
     return Formatted(_("Перед выбранной частью есть часть файла %s. Начать соединение с неё?"), {partName});
 }
@@ -35,7 +41,7 @@ Report JoinReport(const JoinResult& result, const std::string& joinedPath) {
         case JoinOutcome::Done: return {ReportKind::Done, _(kJoinDoneText), JoinDoneLine(joinedPath)};
         case JoinOutcome::Cancelled: return {ReportKind::Cancelled, _(kJoinCancelledText)};
         case JoinOutcome::JoinedNameIsAPart: return {ReportKind::Warning, _(kJoinedNameIsAPartText)};
-        case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath)};
+        case JoinOutcome::Declined: return {ReportKind::Declined, JoinedFileExistsQuestion(joinedPath, result.keptRefused)};
         case JoinOutcome::PartBelowUnasked: return {ReportKind::Declined, PartBelowQuestion(result.part)};
         case JoinOutcome::Stopped: return {ReportKind::Stopped, _(kStoppedText)};
         case JoinOutcome::PartMissing: return {ReportKind::Warning, PartMissingText(result.part)};

@@ -64,6 +64,8 @@ struct JoinResult {
     // CannotRebuild: the slices missing and those the recovery files hold.
     std::uint32_t missingSlices = 0;
     std::uint32_t recoverySlices = 0;
+    // Declined: why the joined file's unfinished join could not go on, when it could not.
+    std::string keptRefused = {};
 };
 
 
@@ -72,6 +74,8 @@ std::string JoinDoneLine(const std::string& joinedPath);
 
 // The question asked before an existing joined file is replaced.
 std::string JoinedFileExistsQuestion(const std::string& joinedPath);
+// The same after the reason why the unfinished join in the file cannot go on, when there is one.
+std::string JoinedFileExistsQuestion(const std::string& joinedPath, const std::string& keptRefused);
 // The question asked when the part numbered just below the picked one is there.
 std::string PartBelowQuestion(const std::string& partName);
 inline constexpr const char* kJoinedFileShortText =

@@ -12,6 +12,8 @@
 #include "copy/CopyRun.h"
 #include "copy/FlushBehind.h"
 #include "frontend/MessageProcessor.h"
+#include "join/KeptJoin.h"
+#include "join/UnfinishedJoin.h"
 #include "platform/FileStream.h"
 
 namespace skarvel {
@@ -26,7 +28,11 @@ public:
         Digest digest;
     };
 
-    JoinedFile(const std::string& path, MessageProcessor& messages, bool summed);
+    // With `note`, the note is put on the device before the file is created or emptied and
+    // hears of every flush; with `kept`, the file keeps the bytes of those parts and the copy
+    // goes on after them, its sum from theirs.
+    JoinedFile(const std::string& path, MessageProcessor& messages, bool summed, UnfinishedJoin* note = nullptr,
+               const KeptJoin* kept = nullptr);
     JoinedFile(const JoinedFile&) = delete;
     JoinedFile& operator=(const JoinedFile&) = delete;
 
@@ -41,6 +47,8 @@ public:
     // the file is closed.
     void Follow(CopyFollower& follower) { run_.Follow(follower); }
     TFileStream& Stream() { return stream_; }
+    // The bytes the copy has copied so far, as the note counts a part's end.
+    std::int64_t Copied() const { return run_.Done(); }
     // Waits for the sum and for the data to reach the device, letting messages through, and
     // closes the file; the sum when asked.
     std::optional<Sum> Close();
@@ -48,6 +56,8 @@ public:
 private:
     // The messages while the file is emptied, before the run that keeps them exists.
     MessagesWhenDue whileCreating_;
+    std::int64_t kept_ = 0;
+    std::uint32_t keptCrc_ = 0;
     TFileStream stream_;
     CopyRun run_;
     FlushBehind flush_;

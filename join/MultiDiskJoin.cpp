@@ -82,10 +82,22 @@ public:
         return std::min<std::int64_t>(size, static_cast<std::int64_t>(recovery_.description.files[*file].length));
     }
 
+    // Part `number` is whole at `offset`, kept from an earlier join that was checked.
+    void Kept(int number, std::uint64_t offset, std::uint64_t length) {
+        placed_.push_back({number, offset, length, true});
+        if (const std::optional<std::size_t> file = FileOf(number)) follower_->PartKept(*file, offset);
+    }
+
+    // Whether `copied` bytes of part `number` are less than recorded: the rest is rebuilt.
+    bool Short(int number, std::uint64_t copied) const {
+        const std::optional<std::size_t> file = FileOf(number);
+        return file && copied < recovery_.description.files[*file].length;
+    }
+
     // Part `number` was read: `copied` of its bytes at `offset`; the rest of its recorded
     // length is kept free.
     void Placed(int number, std::uint64_t offset, std::uint64_t copied) {
-        placed_.push_back({number, offset, copied});
+        placed_.push_back({number, offset, copied, false});
         const std::optional<std::size_t> file = FileOf(number);
         if (!file) return;
         follower_->PartPlaced(*file, offset, copied);
@@ -122,6 +134,7 @@ private:
         int number;
         std::uint64_t offset;
         std::uint64_t copied;
+        bool kept;  // from an earlier join
     };
 
     std::optional<std::size_t> FileOf(int number) const {
@@ -155,7 +168,13 @@ private:
             }
             KeepCopies(*lookUp.recovery);
             Take(*lookUp.recovery);
-            for (const Read& read : placed_) follower_->PartPlaced(*FileOf(read.number), read.offset, read.copied);
+            for (const Read& read : placed_) {
+                if (read.kept) {
+                    follower_->PartKept(*FileOf(read.number), read.offset);
+                } else {
+                    follower_->PartPlaced(*FileOf(read.number), read.offset, read.copied);
+                }
+            }
             return;
         }
         // A known set gains the volumes of another disk.
@@ -223,38 +242,73 @@ private:
 }  // namespace
 
 JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
-                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks, SetRecovery* known) {
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks, SetRecovery* known,
+                                UnfinishedJoin& note, const KeptJoin* kept) {
     const SeveralDisks& options = severalDisks;
     NextDiskPrompt& prompt = severalDisks.Prompt();
     const std::string& firstPart = set.FirstPart();
     frontEnd.progress.SetMaximum(options.PartTotal() + 1);
     // Summed whatever the first disk holds: the manifest may be on the last one.
-    JoinedFile joined(joinedPath, frontEnd.messages, true);
+    JoinedFile joined(joinedPath, frontEnd.messages, true, &note, kept);
     MessagesWhenDue messages(&frontEnd.messages);
     // A join that does not start at its set's first part is checked by nothing.
     std::optional<DiskRecovery> recovery;
     if (atTheSetsStart) recovery.emplace(joined, joinedPath, known, firstPart, frontEnd);
     const std::string firstFolder = FolderComponent(firstPart);
     const int passes = options.PartTotal();
+    note.SetPartCount(passes);
 
     // The part of this pass: where it lies, or where it would lie had its disk not been lost.
     std::string current = firstPart;
     bool lost = false;
     std::string lastRead = firstPart;
-    for (int k = 1, pass = 0; pass < passes; ++pass) {
+    int k = 1;
+    int pass = 0;
+    if (kept) {
+        // The kept parts are whole where the earlier join put them; the disk of the next one
+        // is asked for first.
+        std::uint64_t at = 0;
+        for (const std::int64_t size : kept->parts) {
+            if (recovery) recovery->Kept(StartingNumber(firstPart) + k - 1, at, static_cast<std::uint64_t>(size));
+            at += static_cast<std::uint64_t>(size);
+            ++k;
+            ++pass;
+        }
+        frontEnd.progress.SetPosition(k);
+        current = PartName(firstPart, StartingNumber(firstPart) + k - 1);
+        if (pass < passes) {
+            NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
+            question.canGoOnWithout = recovery && recovery->CanRebuild(messages, StartingNumber(firstPart) + k - 1);
+            const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName);
+            if (answer == Answer::Cancelled) {
+                StopWhenAsked(frontEnd.messages);
+                joined.Close();
+                return {JoinOutcome::Cancelled};
+            }
+            lost = answer == Answer::GoOnWithout;
+            if (!lost) current = next;
+        }
+    }
+    for (; pass < passes; ++pass) {
         const int number = StartingNumber(firstPart) + k - 1;
         const std::uint64_t offset = static_cast<std::uint64_t>(joined.Stream().Position());
         if (lost) {
+            note.Gap();
             recovery->Placed(number, offset, 0);
         } else {
             const std::int64_t count = recovery ? recovery->BeforePart(number, current, messages) : std::int64_t{-1};
+            const std::int64_t start = joined.Copied();
             joined.Append(current, [&](double share) { frontEnd.progress.ShowPartway(k + share); },
                           count >= 0 ? std::optional<std::int64_t>(count) : std::nullopt);
             lastRead = current;
+            const std::uint64_t copied = static_cast<std::uint64_t>(joined.Copied() - start);
+            // A part short or damaged is whole only once it is rebuilt, at the end.
+            bool whole = !(recovery && recovery->Short(number, copied));
             if (recovery) recovery->Placed(number, offset, static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)));
             // A part damaged on its disk is named at once and asked for again, from another
             // copy of the disk; where the recovery files can rebuild it, the user may go on.
             while (recovery && recovery->Known() && recovery->BadSlicesOf(number, messages) > 0) {
+                whole = false;
                 const std::string name = FileNameComponent(current);
                 NextDiskQuestion question{name, FolderComponent(current), "", lastRead, joinedPath};
                 question.canGoOnWithout = recovery->CanRebuild(messages);
@@ -266,6 +320,11 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
                     return {JoinOutcome::Cancelled};
                 }
                 recovery->TakeFromCopy(number, copy, messages);
+            }
+            if (whole) {
+                note.PartCopied(joined.Copied(), static_cast<std::int64_t>(copied));
+            } else {
+                note.Gap();
             }
         }
         ++k;

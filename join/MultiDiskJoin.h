@@ -7,6 +7,8 @@
 
 #include "join/JoinFrontEnd.h"
 #include "join/JoinOutcome.h"
+#include "join/KeptJoin.h"
+#include "join/UnfinishedJoin.h"
 #include "set/PartSet.h"
 #include "set/SetRecovery.h"
 
@@ -24,7 +26,11 @@ namespace skarvel {
 // for again (another copy of its disk), and where the recovery files can rebuild it, or a
 // part whose disk is lost, the prompt lets the user go on without; what is left is rebuilt
 // at the end.
+//
+// With `kept`, the joined file keeps the first parts of an earlier join, checked, and the
+// prompt asks at once for the disk of the first part not yet whole.
 JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const std::string& joinedPath,
-                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks, SetRecovery* recovery = nullptr);
+                                JoinFrontEnd& frontEnd, SeveralDisks& severalDisks, SetRecovery* recovery,
+                                UnfinishedJoin& note, const KeptJoin* kept = nullptr);
 
 }  // namespace skarvel

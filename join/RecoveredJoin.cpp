@@ -77,24 +77,41 @@ std::optional<JoinResult> RefusalOfRecovery(const JoinedRecovery::Outcome& outco
 }
 
 JoinResult JoinWithRecovery(const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
-                            const RecoveryPlan& plan, const std::string& joinedPath, JoinFrontEnd& frontEnd) {
+                            const RecoveryPlan& plan, const std::string& joinedPath, JoinFrontEnd& frontEnd,
+                            UnfinishedJoin& note, const KeptJoin* kept) {
     const int count = static_cast<int>(plan.parts.size());
     // A step after the last part for the recovery's own work: the hashes it waits for, and
     // what it rebuilds.
     frontEnd.progress.SetMaximum(count + 2);
-    JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value());
+    note.SetPartCount(count);
+    JoinedFile joined(joinedPath, frontEnd.messages, manifest.has_value(), &note, kept);
     JoinedRecovery follower(recovery, joined.Stream(),
                             [&](double share) { frontEnd.progress.ShowPartway(count + 1 + share); });
     joined.Follow(follower);
-    int k = 1;
-    for (const PlannedPart& part : plan.parts) {
+    const std::size_t keptParts = kept ? kept->parts.size() : 0;
+    std::uint64_t keptAt = 0;
+    for (std::size_t p = 0; p < keptParts && p < plan.parts.size(); ++p) {
+        follower.PartKept(plan.parts[p].file, keptAt);
+        keptAt += plan.parts[p].length;
+    }
+    int k = static_cast<int>(keptParts) + 1;
+    if (kept) frontEnd.progress.SetPosition(k);
+    for (std::size_t p = keptParts; p < plan.parts.size(); ++p) {
+        const PlannedPart& part = plan.parts[p];
         const std::uint64_t copied = std::min(part.size.value_or(0), part.length);
         follower.PartPlaced(part.file, static_cast<std::uint64_t>(joined.Stream().Position()), copied);
+        const std::int64_t start = joined.Copied();
         if (copied > 0) {
             joined.Append(part.path, [&](double share) { frontEnd.progress.ShowPartway(k + share); },
                           static_cast<std::int64_t>(copied));
         }
-        if (copied < part.length) joined.Reserve(static_cast<std::int64_t>(part.length - copied));
+        if (copied < part.length) {
+            // Rebuilt at the end: whole only then.
+            note.Gap();
+            joined.Reserve(static_cast<std::int64_t>(part.length - copied));
+        } else {
+            note.PartCopied(joined.Copied(), joined.Copied() - start);
+        }
         ++k;
         frontEnd.progress.SetPosition(k);
         frontEnd.sizeIndicator.Refresh(joinedPath);

@@ -15,6 +15,8 @@
 
 #include "join/JoinFrontEnd.h"
 #include "join/JoinOutcome.h"
+#include "join/KeptJoin.h"
+#include "join/UnfinishedJoin.h"
 #include "set/JoinedRecovery.h"
 #include "set/Manifest.h"
 #include "set/SetRecovery.h"
@@ -46,8 +48,11 @@ RecoveryPlan PlanRecoveredJoin(const SetRecovery& recovery);
 
 // Joins the planned parts into `joinedPath`, rebuilding what is missing or damaged, and
 // checks the result against the manifest when there is one.
+// With `kept`, the file keeps the first parts of an earlier join, checked, and the join goes
+// on after them.
 JoinResult JoinWithRecovery(const std::optional<PartSetManifest>& manifest, SetRecovery& recovery,
-                            const RecoveryPlan& plan, const std::string& joinedPath, JoinFrontEnd& frontEnd);
+                            const RecoveryPlan& plan, const std::string& joinedPath, JoinFrontEnd& frontEnd,
+                            UnfinishedJoin& note, const KeptJoin* kept = nullptr);
 
 // What the recovery's outcome makes of a join that wrote `joinedPath`: a refusal, with the
 // joined file removed, or nothing, the rebuilt parts noted.

@@ -7,8 +7,11 @@
 #include "checksum/FileCrc32.h"
 #include "join/JoinCommand.h"
 #include "join/JoinOutcome.h"
+#include "join/UnfinishedJoin.h"
 #include "platform/FileStream.h"
 #include "set/PartNames.h"
+#include "set/JoinedName.h"
+#include "set/ManifestBeside.h"
 #include "set/PartSet.h"
 #include "set/RecoveryCheck.h"
 #include "set/RecoveryTexts.h"
@@ -142,12 +145,47 @@ Report VerifyByRecovery(const std::optional<PartSetManifest>& manifest, SetRecov
                                                              : SetNotRepairableText(check.missingSlices, held)};
 }
 
+// What the note beside a joined file says of it: where its join stopped.
+std::string UnfinishedText(const std::string& joinedPath, const UnfinishedJoinNote& note) {
+    if (note.whole.empty()) return Formatted(_("Соединение в файл %s не закончено: целых частей в нём нет."), {FileNameComponent(joinedPath)});
+    return Formatted(_("Соединение в файл %s не закончено: в нём целы части по %s, продолжить его можно с части %s."),
+                     {FileNameComponent(joinedPath), note.whole.back().name,
+                      FileNameComponent(PartName(note.firstPart, StartingNumber(note.firstPart) +
+                                                                     static_cast<std::int64_t>(note.whole.size())))});
+}
+
+// A joined file whose join did not finish is no set to verify: it says so, naming the part the
+// join stopped at.
+std::optional<Report> UnfinishedJoined(const std::string& picked) {
+    std::string unusable;
+    const std::optional<UnfinishedJoinNote> note = ReadUnfinishedNote(picked, &unusable);
+    if (note) return Report{ReportKind::Warning, UnfinishedText(picked, *note)};
+    if (!unusable.empty()) {
+        return Report{ReportKind::Warning, Formatted(_("Соединение в файл %s не закончено (файл %s не прочитан: %s)."),
+                                                     {FileNameComponent(picked), FileNameComponent(UnfinishedNotePath(picked)), unusable})};
+    }
+    return std::nullopt;
+}
+
+// The file the set's join would make beside it, when that is an unfinished join of this set.
+void NoteUnfinishedJoinOf(const std::string& firstPart, CommandNotes& notes) {
+    try {
+        const std::string joined = JoinedPathFor(firstPart, {}, LookUpManifestBeside(firstPart).manifest);
+        const std::optional<UnfinishedJoinNote> note = ReadUnfinishedNote(joined);
+        if (note && note->firstPart == NoteName(FileNameComponent(firstPart))) notes.Note(UnfinishedText(joined, *note));
+    } catch (const Exception&) {
+        // Only a word beside the outcome: what cannot be looked at says nothing.
+    }
+}
+
 }  // namespace
 
 Report VerifyPartSet(const std::string& picked, ProgressIndicator& progress, MessageProcessor& messages,
                      CommandNotes& notes) {
+    if (const std::optional<Report> unfinished = UnfinishedJoined(picked)) return *unfinished;
     if (const std::optional<Report> refusal = RefusalOfSetFile(picked)) return *refusal;
     const std::string firstPart = SetStartOf(picked, notes);
+    NoteUnfinishedJoinOf(firstPart, notes);
     // The manifest's CRC-32 is the quick check of a whole set; only a set it does not find
     // whole, or one without it, is read against its recovery files, which are slower to sum.
     // A first part that is gone leaves that to the recovery files alone.

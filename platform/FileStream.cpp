@@ -99,7 +99,7 @@ std::string ReadingRefusal(int fd, struct stat& status) {
 
 // The same for one just opened for writing, which is emptied here once it may be written.
 std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdentity>& alsoInUse,
-                           MessagesWhenDue* messages = nullptr) {
+                           MessagesWhenDue* messages = nullptr, std::int64_t keep = 0) {
     if (Sys().Fstat(fd, &status) != 0) return SystemErrorText(errno);
     if (const char* unfit = UnfitForWriting(status.st_mode)) return unfit;
     const FileIdentity identity = FileIdentity::Of(status);
@@ -109,7 +109,9 @@ std::string WritingRefusal(int fd, struct stat& status, const std::set<FileIdent
     // Only a file that holds something is truncated: on ext4 a truncation marks the file
     // for allocation and write-back at its close, which a new file need not pay.
     // Freeing the blocks of a large file takes a while: the window answers meanwhile.
-    if (status.st_size > 0 && WaitForDevice(messages, [fd] { return Sys().Ftruncate(fd, 0); }) != 0) {
+    // What is to be kept must be there: a file put in its place meanwhile is not gone on with.
+    if (status.st_size < keep) return SystemErrorText(ESTALE);
+    if (status.st_size > keep && WaitForDevice(messages, [fd, keep] { return Sys().Ftruncate(fd, keep); }) != 0) {
         return SystemErrorText(errno);
     }
     return {};
@@ -141,7 +143,7 @@ TFileStream TFileStream::OpenForReading(const std::string& path) {
 }
 
 TFileStream TFileStream::Create(const std::string& path, const std::set<FileIdentity>& alsoInUse,
-                                MessagesWhenDue* messages) {
+                                MessagesWhenDue* messages, std::int64_t keep) {
     const auto refuse = [&](std::string_view reason) { throw EFCreateError(AbsolutePath(path), reason); };
     // A link at the name is replaced itself, never written through (as cp --remove-destination).
     if (IsSymbolicLink(path) && UnlinkPath(path) != 0 && errno != ENOENT) refuse(SystemErrorText(errno));
@@ -153,8 +155,10 @@ TFileStream TFileStream::Create(const std::string& path, const std::set<FileIden
     const int fd = OpenRetryingInterrupts(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
     if (fd < 0) refuse(SystemErrorText(errno));
     struct stat status {};
-    AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse, messages), refuse);
-    return TFileStream(fd, path, Access::Writing, FileIdentity::Of(status));
+    AdmitOrRefuse(fd, WritingRefusal(fd, status, alsoInUse, messages, keep), refuse);
+    TFileStream stream(fd, path, Access::Writing, FileIdentity::Of(status));
+    if (keep > 0) stream.MoveTo(keep);
+    return stream;
 }
 
 std::optional<TFileStream> TFileStream::CreateNew(const std::string& path) {

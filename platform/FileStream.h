@@ -38,9 +38,10 @@ public:
     // them now (the parts a split has already written). A symbolic link at the name is
     // replaced itself, never written through; a name that holds anything else but a regular
     // file is refused. Raises 'Cannot create file "%s". %s'. With `messages`, the emptying of a
-    // large file is waited for on a thread of its own and the messages pass.
+    // large file is waited for on a thread of its own and the messages pass. With `keep`, the
+    // file's first `keep` bytes stay and the position is after them: a join that goes on.
     static TFileStream Create(const std::string& path, const std::set<FileIdentity>& alsoInUse = {},
-                              MessagesWhenDue* messages = nullptr);
+                              MessagesWhenDue* messages = nullptr, std::int64_t keep = 0);
     // Creates a file that is not there yet, never through a link: nothing when the name is
     // taken by anything at all (a file, a link, a FIFO). Raises 'Cannot create file "%s". %s'.
     static std::optional<TFileStream> CreateNew(const std::string& path);

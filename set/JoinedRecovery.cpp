@@ -77,6 +77,16 @@ void JoinedRecovery::PartPlaced(std::size_t file, std::uint64_t offset, std::uin
     }
 }
 
+void JoinedRecovery::PartKept(std::size_t file, std::uint64_t offset) {
+    Placement& placement = placements_.at(file);
+    placement = Placement{};
+    placement.placed = true;
+    placement.offset = offset;
+    placement.copied = recovery_.description.files[file].length;
+    placement.good.assign(recovery_.description.files[file].slices.size(), true);
+    placement.known = true;
+}
+
 void JoinedRecovery::Copied(const CopyStep& step) { hashers_.Ready(static_cast<std::uint64_t>(step.targetPosition)); }
 
 void JoinedRecovery::Know(std::size_t file) {

@@ -54,6 +54,9 @@ public:
     // bytes come from its part file now: all of them, fewer for a short part, none for one
     // that is missing. Before its copy starts.
     void PartPlaced(std::size_t file, std::uint64_t offset, std::uint64_t copied);
+    // Part `file` is already at the joined file's `offset`, whole as recorded (checked when
+    // an earlier join left it there): nothing of it is hashed.
+    void PartKept(std::size_t file, std::uint64_t offset);
     // The description's file of part `number`, when it has one.
     std::optional<std::size_t> FileOfPart(int number) const;
 

@@ -213,7 +213,8 @@ void TForm1::Button2Click() {
                           .replaceJoined = *this,
                           .notes = notes,
                           .joinUnchecked = *this,
-                          .startFromPartBelow = this};
+                          .startFromPartBelow = this,
+                          .continueJoin = this};
     // The box's extension is the recorded name's once a part with a manifest is chosen.
     JoinRequest request{.firstPart = ChosenPath(), .naming = {}, .targetFolder = targetFolder_};
     request.naming.extension = JoinedExtension();

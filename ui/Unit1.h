@@ -88,8 +88,8 @@ private:
     int PartTotal() const override;
     void Refresh(const std::string& joinedPath) override;
     // Confirmation: the questions before parts or a joined file are replaced, before a join
-    // without the check of a manifest that cannot be used, and whether a join starts from the
-    // part just below the picked one.
+    // without the check of a manifest that cannot be used, whether a join starts from the
+    // part just below the picked one, and whether it goes on with an unfinished join.
     bool Confirm(const std::string& question) override;
 
     void CreateControls();

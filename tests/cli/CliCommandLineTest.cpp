@@ -66,7 +66,7 @@ TEST_F(CliCommandLineTest, HelpAndVersionGoToStandardOutput) {
         SCOPED_TRACE(arguments.front());
         const ProgramResult help = Cli(arguments);
         EXPECT_EQ(help.exitCode, 0);
-        EXPECT_NE(help.out.find("skarvel-cli join [-f] [-q] [--no-check] [--to DIR] FIRST_PART [EXT]"), std::string::npos);
+        EXPECT_NE(help.out.find("skarvel-cli join [-f] [-q] [-c] [--no-check] [--to DIR] FIRST_PART [EXT]"), std::string::npos);
         EXPECT_EQ(help.err, "");
     }
     const ProgramResult version = Cli({"--version"});

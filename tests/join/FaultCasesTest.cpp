@@ -278,7 +278,14 @@ TEST_F(FaultCasesTest, DoneComesOnlyAfterEveryFileWrittenIsOnTheDevice) {
         ScopedSystemCalls scope(calls);
         EXPECT_EQ(JoinMovie().outcome, JoinOutcome::Done);
     }
-    EXPECT_EQ(calls.flushes, (std::vector<std::string>{"fdatasync " + real + "/joined.avi", "fsync " + real}));
+    // The note that the join is unfinished is on the device before the joined file is
+    // created, and its removal after the joined file is.
+    ASSERT_EQ(calls.flushes.size(), 5u);
+    EXPECT_EQ(calls.flushes[0].rfind("fdatasync " + real + "/.skarvel-", 0), 0u) << calls.flushes[0];
+    EXPECT_EQ(std::vector<std::string>(calls.flushes.begin() + 1, calls.flushes.end()),
+              (std::vector<std::string>{"fsync " + real, "fdatasync " + real + "/joined.avi", "fsync " + real,
+                                        "fsync " + real}));
+    EXPECT_FALSE(fs::exists(folder / "joined.avi.unfinished"));
 }
 
 }  // namespace

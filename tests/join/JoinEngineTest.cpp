@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinEngine.h"
+#include "join/UnfinishedJoin.h"
 #include "set/Manifest.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +240,8 @@ TEST_F(JoinEngineTest, APartThatCannotBeOpenedEndsTheJoinKeepingWhatWasJoined) {
     WriteFile(folder / "a.001", "first");
     WriteFile(folder / "a.002", "second");
     testing::UnflushedSystemCalls calls;
-    calls.failOpenForReadingNumber = 3;  // the first part is looked at once before the join
+    // The first part is looked at once before the join, the folder once for the note.
+    calls.failOpenForReadingNumber = 4;
     ScopedSystemCalls scope(calls);
     try {
         JoinA();
@@ -256,7 +258,8 @@ TEST_F(JoinEngineTest, ReadAndWriteErrorsKeepWhatWasWritten) {
     WriteFile(folder / "a.002", PatternBytes(100000, 2));
     {
         testing::UnflushedSystemCalls calls;
-        calls.diskSpace = 150000;
+        // The note beside the joined file takes its bytes first.
+        calls.diskSpace = 150000 + static_cast<std::int64_t>(UnfinishedNoteText({"a.avi", "a.001", {}, {}, 2, {}}).size());
         ScopedSystemCalls scope(calls);
         EXPECT_THROW(JoinA(), EWriteError);
     }

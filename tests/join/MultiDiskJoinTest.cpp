@@ -7,6 +7,7 @@
 
 #include "base/Errors.h"
 #include "join/JoinEngine.h"
+#include "join/UnfinishedJoin.h"
 #include "platform/FileStream.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/JoinRecorders.h"
@@ -98,6 +99,29 @@ TEST_F(MultiDiskJoinTest, ACancelledQuestionKeepsThePartsJoinedSoFar) {
     EXPECT_EQ(Joined(), "one,two,");
     EXPECT_EQ(scripted.sizeIndicator.texts.size(), 2u + 1u);  // the cancelled pass refreshes once
     EXPECT_NO_THROW(TFileStream::OpenForReading(disk / "out/movie.avi"));  // released
+}
+
+// The cancelled join's note names the parts copied; the next join goes on after them and asks
+// only for the disk of the next one, the prompt starting from the first part's folder.
+TEST_F(MultiDiskJoinTest, ACancelledJoinGoesOnFromTheDiskOfTheNextPart) {
+    scripted.prompt.answers = {E(), std::nullopt};
+    EXPECT_EQ(JoinMovie({3}), JoinOutcome::Cancelled);
+    const std::optional<UnfinishedJoinNote> note = ReadUnfinishedNote(disk / "out/movie.avi");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->whole, (std::vector<UnfinishedJoinNote::Part>{{"movie.001", 4}, {"movie.002", 4}}));
+
+    scripted.prompt.questions.clear();
+    scripted.prompt.answers = {disk / "F"};
+    JoinFrontEnd frontEnd = scripted.FrontEnd();
+    frontEnd.continueJoin = &scripted.goOn;
+    scripted.options.partTotals = {3};
+    EXPECT_EQ(testing::JoinSet(E() + "movie.001", E() + "movie.avi", frontEnd, disk / "out/").outcome, JoinOutcome::Done);
+    EXPECT_EQ(Joined(), "one,two,three");
+    EXPECT_EQ(scripted.goOn.questions, std::vector<std::string>{"Продолжить соединение с части movie.003?"});
+    ASSERT_EQ(scripted.prompt.questions.size(), 1u);
+    EXPECT_EQ(scripted.prompt.questions[0].expectedName, "movie.003");
+    EXPECT_EQ(scripted.prompt.questions[0].folder, E());
+    EXPECT_FALSE(std::filesystem::exists(disk / "out/movie.avi.unfinished"));
 }
 
 TEST_F(MultiDiskJoinTest, ThePartTotalIsReadForTheScaleThePassesAndEachQuestion) {

@@ -96,6 +96,8 @@ struct ScriptedJoinFrontEnd {
     ScriptedConfirmation joinUnchecked;
     ScriptedPrompt prompt;
     ScriptedConfirmation startFromPartBelow;
+    // Asked only where a test hands it to the front end: continueJoin = &goOn.
+    ScriptedConfirmation goOn;
     JoinFrontEnd FrontEnd() {
         return JoinFrontEnd{options, progress, sizeIndicator, messages, replaceJoined, notes, joinUnchecked, &startFromPartBelow};
     }

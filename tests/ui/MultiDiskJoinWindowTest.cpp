@@ -123,23 +123,25 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
     Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+    EXPECT_TRUE(std::filesystem::exists(folder / "out/movie.avi.unfinished"));
 
+    // "Да" goes on after the parts kept: only the disk of the third is asked for.
     person->steps = {
         [&](Prompt& prompt) {
             prompt.Edit1->setText(Disk("disk2"));
             prompt.Button2->click();
         },
-        [&](Prompt& prompt) {
-            prompt.Edit1->setText(Disk("disk2"));
-            prompt.Button2->click();
-        },
     };
+    const int shownBefore = person->showings;
     responder.folderAnswers = {QString::fromStdString(folder / "out")};
-    responder.questionAnswers = {true};  // over what the cancelled join left
+    responder.questionAnswers = {true};
     Controls(*form1).Button2->click();
-    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Файл movie.avi уже существует. Заменить?"});
+    EXPECT_EQ(responder.QuestionTexts(), QStringList{"Продолжить соединение с части movie.003?"});
+    EXPECT_EQ(person->showings - shownBefore, 1);
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
-    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
+    EXPECT_EQ(responder.Texts().back(),
+              "Операция по соединению файлов выполнена!\n\nСоединение продолжено с части movie.003");
+    EXPECT_FALSE(std::filesystem::exists(folder / "out/movie.avi.unfinished"));
 }
 
 TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletion) {
@@ -149,8 +151,11 @@ TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletio
 
     Controls(*form1).SpinEdit1->SetText(QStringLiteral("1"));
     responder.folderAnswers = {QString::fromStdString(folder / "out")};
-    responder.questionAnswers = {true};
+    // "Нет" to going on, then the file is replaced, as before there was a note.
+    responder.questionAnswers = {false, true};
     Controls(*form1).Button2->click();
+    EXPECT_EQ(responder.QuestionTexts(), (QStringList{"Продолжить соединение с части movie.002?",
+                                                      "Файл movie.avi уже существует. Заменить?"}));
     EXPECT_EQ(person->showings, 1);
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов выполнена!");
 }
