@@ -15,6 +15,7 @@
 #include "split/SplitEngine.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/JoinRecorders.h"
+#include "tests/support/SlowTransfers.h"
 #include "tests/support/TempFolder.h"
 
 namespace skarvel {
@@ -56,6 +57,8 @@ TEST_F(JoinEngineTest, JoinsThePartsInOrderAndShowsTheSizeAfterEach) {
 TEST_F(JoinEngineTest, TheBarMovesInsideAPartAndStandsOnTheNextNumberAtItsEnd) {
     // Parts of 3 MiB: the copy's first transfer is smaller than a part.
     for (const char* part : {"a.001", "a.002", "a.003"}) testing::WriteSparseFile(folder / part, 3 << 20);
+    testing::SlowTransfers slow;
+    const ScopedSystemCalls calls(slow);
     testing::RecordingMoves moves;
     JoinFrontEnd frontEnd{scripted.options, moves,           scripted.sizeIndicator,
                           scripted.messages, scripted.replaceJoined, scripted.notes, scripted.joinUnchecked};

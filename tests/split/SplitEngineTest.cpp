@@ -24,6 +24,7 @@
 #include "platform/FileStream.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/SlowTransfers.h"
 #include "tests/support/TempFolder.h"
 
 namespace skarvel {
@@ -95,6 +96,8 @@ TEST_F(SplitEngineTest, TheProgressRoundsHalvesToEven) {
 TEST_F(SplitEngineTest, TheBarMovesInsideAPartAndStandsOnTheValueOfEachPartsEnd) {
     // Parts of 4 MiB: the copy's first transfer is smaller than a part.
     testing::WriteSparseFile(folder / "movie.avi", 10 << 20);
+    testing::SlowTransfers slow;
+    const ScopedSystemCalls calls(slow);
     testing::RecordingMoves moves;
     SplitFrontEnd recorded{moves, messages, replaceParts, notes};
     ASSERT_EQ(Split(folder / "movie.avi", PartBytes{4 << 20}, recorded), SplitOutcome::Done);
