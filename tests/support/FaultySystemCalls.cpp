@@ -34,6 +34,7 @@ std::string PathOfDescriptor(int fd) {
 }  // namespace
 
 int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     if (Interrupted("open")) return -1;
     if ((flags & O_EXCL) != 0 && beforeExclusiveCreate) beforeExclusiveCreate(path);
     if ((flags & O_CREAT) != 0 && ++creates_ == failCreateNumber) {
@@ -50,6 +51,7 @@ int FaultySystemCalls::Open(const char* path, int flags, mode_t mode) {
 }
 
 int FaultySystemCalls::Close(int fd) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     const int result = SystemCalls::Close(fd);
     const bool failing = fd == failingCloseDescriptor_;
     if (failing) failingCloseDescriptor_.reset();
@@ -61,6 +63,7 @@ int FaultySystemCalls::Close(int fd) {
 }
 
 ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     if (Interrupted("read")) return -1;
     readSizes.push_back(count);
     dataCalls.emplace_back("read");
@@ -72,12 +75,14 @@ ssize_t FaultySystemCalls::Read(int fd, void* buffer, std::size_t count) {
 }
 
 ssize_t FaultySystemCalls::Write(int fd, const void* buffer, std::size_t count) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     if (Interrupted("write")) return -1;
     dataCalls.emplace_back("write");
     return CountedWrite(count, [&](std::size_t room) { return SystemCalls::Write(fd, buffer, room); });
 }
 
 ssize_t FaultySystemCalls::Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     return CountedWrite(count, [&](std::size_t room) { return SystemCalls::Pwrite(fd, buffer, room, offset); });
 }
 
@@ -143,12 +148,14 @@ int FaultySystemCalls::SyncFileRange(int fd, off_t offset, off_t length, unsigne
 }
 
 ssize_t FaultySystemCalls::CopyFileRange(int in, int out, std::size_t count) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     ++copyFileRangeCalls;
     return KernelCopy("copy_file_range", count, declineCopyFileRange ? EXDEV : 0,
                       [&](std::size_t room) { return SystemCalls::CopyFileRange(in, out, room); });
 }
 
 ssize_t FaultySystemCalls::SendFile(int out, int in, std::size_t count) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     ++sendFileCalls;
     return KernelCopy("sendfile", count, declineSendFile ? EINVAL : 0,
                       [&](std::size_t room) { return SystemCalls::SendFile(out, in, room); });
@@ -176,6 +183,7 @@ int FaultySystemCalls::Ftruncate(int fd, off_t length) {
 }
 
 int FaultySystemCalls::Fstat(int fd, struct stat* status) {
+    const std::lock_guard<std::recursive_mutex> counting(countsMutex_);
     if (++fstats_ == failFstatNumber) {
         errno = EIO;
         return -1;

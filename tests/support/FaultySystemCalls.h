@@ -117,6 +117,9 @@ private:
     // Writes as much of `count` as the disk still takes; ENOSPC once it is full.
     ssize_t WithinDiskSpace(std::size_t count, const std::function<ssize_t(std::size_t)>& write);
 
+    // The counts and records below are kept by calls that come from several threads at once
+    // (the copy's own, the checks of the parts beside each other).
+    std::recursive_mutex countsMutex_;
     int creates_ = 0;
     int opensForReading_ = 0;
     int reads_ = 0;
