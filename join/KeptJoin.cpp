@@ -78,7 +78,7 @@ GoOnOffer OfferToGoOn(const SetBeingJoined& joining, const std::string& joinedPa
     }
     // Only a file of its own is gone on with: a link may lead anywhere.
     struct stat status {};
-    if (LstatPath(joinedPath, &status) != 0 || !S_ISREG(status.st_mode) || note->whole.empty()) return offer;
+    if (LstatPath(joinedPath, &status) != 0 || !S_ISREG(status.st_mode)) return offer;
     const auto refuse = [&](std::string reason) {
         offer.refusal = std::move(reason);
         return offer;

@@ -120,16 +120,22 @@ public:
     JoinResult result;
 };
 
+// A note that names no part yet (killed before the first flush reached a part's end) is still
+// this set's join: it goes on from the first part, with nothing to replace.
 TEST_F(KeptJoinTest, GoesOnAfterTheWholePartsAndChecksTheWholeFile) {
     SplitMovie();
-    LeaveUnfinished(2);
-    EXPECT_EQ(JoinMovie().outcome, JoinOutcome::Done);
-    EXPECT_EQ(ReadFile(Joined()), content);
-    EXPECT_EQ(scripted.goOn.questions, std::vector<std::string>{"Продолжить соединение с части movie.003?"});
-    EXPECT_TRUE(scripted.replaceJoined.questions.empty());
-    EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Соединение продолжено с части movie.003"});
-    EXPECT_EQ(scripted.progress.positions.front(), 3);  // the bar starts after the kept parts
-    EXPECT_FALSE(fs::exists(Note()));
+    for (const auto& [whole, next] : {std::pair{2, "movie.003"}, std::pair{0, "movie.001"}}) {
+        SCOPED_TRACE(whole);
+        scripted = testing::ScriptedJoinFrontEnd{};
+        LeaveUnfinished(whole);
+        EXPECT_EQ(JoinMovie().outcome, JoinOutcome::Done);
+        EXPECT_EQ(ReadFile(Joined()), content);
+        EXPECT_EQ(scripted.goOn.questions, std::vector<std::string>{"Продолжить соединение с части " + std::string(next) + "?"});
+        EXPECT_TRUE(scripted.replaceJoined.questions.empty());
+        EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Соединение продолжено с части " + std::string(next)});
+        EXPECT_EQ(scripted.progress.positions.front(), whole + 1);  // the bar starts after the kept parts
+        EXPECT_FALSE(fs::exists(Note()));
+    }
 }
 
 // The manifest's CRC-32 covers the kept bytes too: a byte changed there fails the check, and
