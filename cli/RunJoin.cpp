@@ -67,6 +67,23 @@ public:
     bool Confirm(const std::string&) override { return true; }
 };
 
+// Without --continue a kept join is not gone on with, but a refusal that it caused names the
+// option that would have: a script learns of it before it replaces what it could keep.
+class KeptJoinNoticed final : public Confirmation {
+public:
+    bool Confirm(const std::string&) override {
+        offered = true;
+        return false;
+    }
+    bool offered = false;
+};
+
+Report GoOnExplained(Report report, const KeptJoinNoticed& noticed) {
+    if (!noticed.offered || report.kind != ReportKind::Declined || report.text.empty()) return report;
+    report.text += Formatted(" (%s)", {_("продолжить соединение: -c")});
+    return report;
+}
+
 // A join refused for a part below the one given, nobody there to ask, names the option that
 // starts from the part given; the part below is the one to give to start from it. It is the
 // refusal when no other question was put, for that part is looked for first.
@@ -106,13 +123,14 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     }
     JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked, startFromPartBelow};
     GoOnWithKeptJoin goOn;
-    if (invocation.goOn) frontEnd.continueJoin = &goOn;
+    KeptJoinNoticed noticed;
+    frontEnd.continueJoin = invocation.goOn ? static_cast<Confirmation*>(&goOn) : &noticed;
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();
     notes.Print();
-    return PrintReport(PartBelowExplained(joinUnchecked.Explained(replace.Explained(report)),
-                                          startFromPartBelow == nullptr && !replace.Put() && !joinUnchecked.Put()),
-                       invocation.quiet, signals.Signal());
+    const Report explained = PartBelowExplained(joinUnchecked.Explained(replace.Explained(report)),
+                                                startFromPartBelow == nullptr && !replace.Put() && !joinUnchecked.Put());
+    return PrintReport(GoOnExplained(explained, noticed), invocation.quiet, signals.Signal());
 }
 
 }  // namespace skarvel::cli

@@ -91,7 +91,7 @@ TEST_F(CliContinueTest, AJoinKilledMidwayGoesOnToTheSameBytes) {
 }
 
 // --continue goes on where the note says, -c alone; without it, the file is replaced with
-// -f and, without a terminal, left as it is.
+// -f and, without a terminal, left as it is, the refusal naming -c.
 TEST_F(CliContinueTest, ContinueOnlyWithTheOption) {
     WriteFile(folder / "movie.001", "one,");
     WriteFile(folder / "movie.002", "two,");
@@ -101,6 +101,7 @@ TEST_F(CliContinueTest, ContinueOnlyWithTheOption) {
 
     ProgramResult result = Cli({"join", "movie.001"});
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "skarvel-cli: Файл movie.avi уже существует. Заменить? (заменить: -f) (продолжить соединение: -c)\n");
     EXPECT_EQ(ReadFile(folder / "movie.avi"), "one,tw");
 
     result = Cli({"join", "--continue", "movie.001"});
