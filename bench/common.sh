@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What the benchmarks share: GNU time, the run folder, the source file, the other load.
+# What the benchmarks share: GNU time, the run folder, the source file, the other load, the
+# timed runs and their medians.
 # Sourced; the caller sets run, work_root, size_mib, keep, gnu_time and a die function.
 
 # The run's own folder inside the work folder, removed at the end; $1 names it, $2 is how
@@ -67,3 +68,21 @@ make_source() {
     sync
     cat "$path" >/dev/null
 }
+
+# Runs "$@" under GNU time; appends "microseconds peak-RSS-KiB" to series $1. A failure ends
+# the run, unless the caller's `tolerated SERIES STATUS` says that status is expected there.
+measure() {
+    local series=$1; shift
+    local t0 t1 rc=0
+    t0=${EPOCHREALTIME/[.,]/}
+    "$gnu_time" -f %M -o "$run/rss" "$@" >/dev/null 2>"$run/stderr" || rc=$?
+    t1=${EPOCHREALTIME/[.,]/}
+    if (( rc != 0 )) && ! { declare -F tolerated >/dev/null && tolerated "$series" "$rc"; }; then
+        cat "$run/stderr" >&2; die "'$*' exited with $rc"
+    fi
+    echo "$(( t1 - t0 )) $(tail -n1 "$run/rss")" >>"$run/$series"
+}
+
+# "median-seconds peak-RSS-KiB" of series $1.
+median() { sort -n "$run/$1" | awk '{ t[NR] = $1 / 1e6; if ($2 > r) r = $2 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %d\n", m, r }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }

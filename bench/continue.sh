@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What going on with a join costs: skarvel-cli join of a page-cached set in 100Мб. parts run
-# whole, against the same join killed with SIGKILL once 60 % of the joined file is written and
-# then gone on with `join -c`. The rerun checks the bytes its note names as on the device
-# against the index's slice checksums and copies the parts after them; it is set against the
-# whole join's time scaled to the bytes it still had to copy. Alternating rounds, median wall times, peak RSS. See
-# bench/README.md, "A join that goes on".
+# whole, against the same join killed with SIGKILL once its note names 60 % of the parts as on
+# the device (or, where the device lags further behind the copy, once the copy has reached the
+# end), then gone on with `join -c`. The rerun checks the bytes its note names against the
+# index's slice checksums and copies the parts after them; it is set against the whole join's
+# time scaled to the share of the set it still had to copy. Alternating rounds, median wall
+# times, peak RSS. See bench/README.md, "A join that goes on".
 set -euo pipefail
 shopt -s nullglob
 export LC_ALL=C
@@ -38,19 +39,6 @@ while (($#)); do
     shift
 done
 
-# Runs "$@" under GNU time; appends "microseconds peak-RSS-KiB" to series $1.
-measure() {
-    local series=$1; shift
-    local t0 t1 rc=0
-    t0=${EPOCHREALTIME/[.,]/}
-    "$gnu_time" -f %M -o "$run/rss" "$@" >/dev/null 2>"$run/stderr" || rc=$?
-    t1=${EPOCHREALTIME/[.,]/}
-    (( rc == 0 )) || { cat "$run/stderr" >&2; die "'$*' exited with $rc"; }
-    echo "$(( t1 - t0 )) $(tail -n1 "$run/rss")" >>"$run/$series"
-}
-median() { sort -n "$run/$1" | awk '{ t[NR] = $1 / 1e6; if ($2 > r) r = $2 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %d\n", m, r }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
 # Dirty pages written back and the parts read once: each join starts from a page-cached set.
 prepare() { sync; cat "$run"/big.[0-9][0-9][0-9] >/dev/null; }
 
@@ -59,13 +47,14 @@ whole_parts() { sed -n 's/^whole=//p' "$run/big.skv.unfinished" 2>/dev/null | ta
 
 join_whole() { rm -f "$run/big.skv"; prepare; measure join-whole "$cli" join -f "$run/big.001" skv; }
 
-# A join killed once `want` bytes of the joined file are written, then the rerun timed; the
-# share of bytes the rerun still had to copy goes to the series "left".
+# A join killed once its note names `want` parts or its file has all `total` bytes, then the
+# rerun timed; the share of bytes the rerun still had to copy goes to the series "left".
 join_continued() {
-    local want=$1 pid whole
+    local want=$1 total=$2 pid whole
     rm -f "$run/big.skv" "$run/big.skv.unfinished"; prepare
     "$cli" join -q -f "$run/big.001" skv & pid=$!
-    while kill -0 "$pid" 2>/dev/null && (( $(stat -c %s "$run/big.skv" 2>/dev/null || echo 0) < want )); do sleep 0.002; done
+    while kill -0 "$pid" 2>/dev/null && (( $(whole_parts) < want )) &&
+          (( $(stat -c %s "$run/big.skv" 2>/dev/null || echo 0) < total )); do sleep 0.002; done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null && die "the join ended before it could be killed"
     whole=$(whole_parts)
@@ -89,10 +78,10 @@ main() {
     "$cli" split -q "$run/big.bin" "$PART_PRESET"
     mv "$run/big.bin" "$run/big.src"
     local parts=("$run"/big.[0-9][0-9][0-9]) r
-    local want=$(( $(stat -c %s "$run/big.src") * 6 / 10 ))
+    local want=$(( (${#parts[@]} * 6 + 9) / 10 )) total; total=$(stat -c %s "$run/big.src")
     echo "continue benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(git -C "$TOP" describe --always --dirty 2>/dev/null)"
-    echo "  work: $run ($(findmnt -no FSTYPE -T "$run" | head -n1)), file $size_mib MiB in ${#parts[@]} parts, killed at 60 %, $rounds rounds"
-    for (( r = 0; r < rounds; r++ )); do join_whole; join_continued "$want"; done
+    echo "  work: $run ($(findmnt -no FSTYPE -T "$run" | head -n1)), file $size_mib MiB in ${#parts[@]} parts, killed at $want whole, $rounds rounds"
+    for (( r = 0; r < rounds; r++ )); do join_whole; join_continued "$want" "$total"; done
     cmp -s "$run/big.skv" "$run/big.src" || die "the joined file differs from the source"
     read -r whole whole_rss < <(median join-whole)
     read -r continued continued_rss < <(median join-continued)

@@ -52,20 +52,6 @@ prepare() {
     if [[ $mode == cold ]]; then echo 3 >/proc/sys/vm/drop_caches; else cat "$@" >/dev/null; fi
 }
 
-# Runs "$@" under GNU time; appends "microseconds peak-RSS-KiB" to series $1.
-measure() {
-    local series=$1; shift
-    local t0 t1 rc=0
-    t0=${EPOCHREALTIME/[.,]/}
-    "$gnu_time" -f %M -o "$run/rss" "$@" >/dev/null 2>"$run/stderr" || rc=$?
-    t1=${EPOCHREALTIME/[.,]/}
-    (( rc == 0 )) || { cat "$run/stderr" >&2; die "'$*' exited with $rc"; }
-    echo "$(( t1 - t0 )) $(tail -n1 "$run/rss")" >>"$run/$series"
-}
-
-median() { sort -n "$run/$1" | awk '{ t[NR] = $1 / 1e6; if ($2 > r) r = $2 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %d\n", m, r }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
 split_ours() { rm -f "$run"/s/big.[0-9][0-9][0-9] "$run"/s/big.crc; prepare "$1" "$run/s/big.bin"; measure "split-ours-$1" "$cli" split -f "$run/s/big.bin" "$PART_PRESET"; }
 split_theirs() {
     rm -f "$run"/cu/big.*; prepare "$1" "$run/s/big.bin"

@@ -41,20 +41,8 @@ done
 # source and no write-back of the round before.
 prepare() { sync; cat "$@" >/dev/null; }
 
-# Runs "$@" under GNU time; appends "microseconds peak-RSS-KiB" to series $1. Exit status 1
-# is the outcome verify gives a damaged set, and expected of the series "verify".
-measure() {
-    local series=$1; shift
-    local t0 t1 rc=0
-    t0=${EPOCHREALTIME/[.,]/}
-    "$gnu_time" -f %M -o "$run/rss" "$@" >/dev/null 2>"$run/stderr" || rc=$?
-    t1=${EPOCHREALTIME/[.,]/}
-    if (( rc != 0 )) && ! [[ $rc == 1 && $series == verify ]]; then cat "$run/stderr" >&2; die "'$*' exited with $rc"; fi
-    echo "$(( t1 - t0 )) $(tail -n1 "$run/rss")" >>"$run/$series"
-}
-
-median() { sort -n "$run/$1" | awk '{ t[NR] = $1 / 1e6; if ($2 > r) r = $2 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %d\n", m, r }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Exit status 1 is the outcome verify gives a damaged set, and expected of the series "verify".
+tolerated() { [[ $1 == verify && $2 == 1 ]]; }
 
 clean() { rm -f "$run"/s/big.[0-9][0-9][0-9] "$run"/s/big.crc "$run"/s/big*.par2 "$run"/s/big.skv; }
 split_with() {

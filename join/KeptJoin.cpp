@@ -131,7 +131,7 @@ std::variant<KeptJoin, std::string> CheckKeptBytes(const UnfinishedJoinNote& not
                 if (const std::optional<std::size_t> recorded = RecordedFileOf(joining, k)) {
                     RangeReader part(summing, offset, length);
                     const par2::InputFile& file = joining.recovery->description.files[*recorded];
-                    if (!par2::CheckFile(file, joining.recovery->description.sliceSize, &part).whole) damaged = k;
+                    if (!par2::SlicesMatchTheirCrcs(file, joining.recovery->description.sliceSize, part)) damaged = k;
                 }
                 offset += length;
             }

@@ -262,6 +262,21 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
     std::string current = firstPart;
     bool lost = false;
     std::string lastRead = firstPart;
+    // Asks for the disk of `current`, numbered `number`; false when the user cancelled.
+    const auto askForDisk = [&](int number) {
+        NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
+        question.canGoOnWithout = recovery && recovery->CanRebuild(messages, number);
+        const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName);
+        if (answer == Answer::Cancelled) {
+            // A close of the window while the prompt waits ends the question too.
+            StopWhenAsked(frontEnd.messages);
+            joined.Close();
+            return false;
+        }
+        lost = answer == Answer::GoOnWithout;
+        if (!lost) current = next;
+        return true;
+    };
     int k = 1;
     int pass = 0;
     if (kept) {
@@ -276,18 +291,7 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
         }
         frontEnd.progress.SetPosition(k);
         current = PartName(firstPart, StartingNumber(firstPart) + k - 1);
-        if (pass < passes) {
-            NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
-            question.canGoOnWithout = recovery && recovery->CanRebuild(messages, StartingNumber(firstPart) + k - 1);
-            const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName);
-            if (answer == Answer::Cancelled) {
-                StopWhenAsked(frontEnd.messages);
-                joined.Close();
-                return {JoinOutcome::Cancelled};
-            }
-            lost = answer == Answer::GoOnWithout;
-            if (!lost) current = next;
-        }
+        if (pass < passes && !askForDisk(StartingNumber(firstPart) + k - 1)) return {JoinOutcome::Cancelled};
     }
     for (; pass < passes; ++pass) {
         const int number = StartingNumber(firstPart) + k - 1;
@@ -333,19 +337,7 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
         LetMessagesThrough(frontEnd.messages);
         current = NextPart(current);
         lost = false;
-        if (options.PartTotal() >= k) {
-            NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
-            question.canGoOnWithout = recovery && recovery->CanRebuild(messages, number + 1);
-            const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName);
-            if (answer == Answer::Cancelled) {
-                // A close of the window while the prompt waits ends the question too.
-                StopWhenAsked(frontEnd.messages);
-                joined.Close();
-                return {JoinOutcome::Cancelled};
-            }
-            lost = answer == Answer::GoOnWithout;
-            if (!lost) current = next;
-        }
+        if (options.PartTotal() >= k && !askForDisk(number + 1)) return {JoinOutcome::Cancelled};
         frontEnd.sizeIndicator.Refresh(joinedPath);
         LetMessagesThrough(frontEnd.messages);
     }

@@ -24,6 +24,40 @@ void Pad(std::uint64_t have, std::uint64_t sliceSize, Sum sum) {
     }
 }
 
+// Each slice's CRC-32 against the record, in one pass that also feeds the bytes to `whole`.
+struct CrcPass {
+    std::vector<bool> crcMatches;
+    std::uint64_t offset = 0;  // how far the file was read
+    bool ended = false;        // it ended before its recorded length
+};
+
+CrcPass SliceCrcs(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader& file, Md5* whole) {
+    std::vector<std::uint8_t> buffer(kReadChunk);
+    CrcPass pass;
+    pass.crcMatches.assign(recorded.slices.size(), false);
+    for (std::size_t s = 0; s < recorded.slices.size() && !pass.ended; ++s) {
+        const std::uint64_t inFile = std::min(sliceSize, recorded.length - s * sliceSize);
+        std::uint32_t crc = 0;
+        std::uint64_t have = 0;
+        while (have < inFile) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, inFile - have));
+            const std::size_t got = file.ReadAt(static_cast<std::int64_t>(pass.offset), buffer.data(), want);
+            crc = Crc32(crc, buffer.data(), got);
+            if (whole != nullptr) whole->Update(buffer.data(), got);
+            have += got;
+            pass.offset += got;
+            if (got < want) {
+                pass.ended = true;
+                break;
+            }
+        }
+        if (have < inFile) break;
+        Pad(have, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { crc = Crc32(crc, zeros, n); });
+        pass.crcMatches[s] = crc == recorded.slices[s].crc32;
+    }
+    return pass;
+}
+
 }  // namespace
 
 std::uint32_t FileCheck::GoodCount() const {
@@ -39,35 +73,13 @@ FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, Position
 
     // One pass: each slice's CRC-32 and the whole file's MD5; the slower MD5 of a slice only
     // where the file as a whole does not match.
-    std::vector<std::uint8_t> buffer(kReadChunk);
     Md5 whole;
-    std::vector<bool> crcMatches(recorded.slices.size(), false);
-    std::uint64_t offset = 0;
-    bool ended = false;
-    for (std::size_t s = 0; s < recorded.slices.size() && !ended; ++s) {
-        const std::uint64_t sliceStart = s * sliceSize;
-        const std::uint64_t inFile = std::min(sliceSize, recorded.length - sliceStart);
-        std::uint32_t crc = 0;
-        std::uint64_t have = 0;
-        while (have < inFile) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, inFile - have));
-            const std::size_t got = file->ReadAt(static_cast<std::int64_t>(offset), buffer.data(), want);
-            crc = Crc32(crc, buffer.data(), got);
-            whole.Update(buffer.data(), got);
-            have += got;
-            offset += got;
-            if (got < want) {
-                ended = true;
-                break;
-            }
-        }
-        if (have < inFile) break;
-        Pad(have, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { crc = Crc32(crc, zeros, n); });
-        crcMatches[s] = crc == recorded.slices[s].crc32;
-    }
+    const CrcPass pass = SliceCrcs(recorded, sliceSize, *file, &whole);
+    const std::vector<bool>& crcMatches = pass.crcMatches;
+    std::vector<std::uint8_t> buffer(kReadChunk);
     std::uint8_t beyond;
-    const bool longer = !ended && file->ReadAt(static_cast<std::int64_t>(recorded.length), &beyond, 1) == 1;
-    check.whole = !ended && !longer && offset == recorded.length && whole.Finish() == recorded.md5;
+    const bool longer = !pass.ended && file->ReadAt(static_cast<std::int64_t>(recorded.length), &beyond, 1) == 1;
+    check.whole = !pass.ended && !longer && pass.offset == recorded.length && whole.Finish() == recorded.md5;
     if (check.whole) {
         check.goodSlices.assign(recorded.slices.size(), true);
         return check;
@@ -88,6 +100,16 @@ FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, Position
         check.goodSlices[s] = md5.Finish() == recorded.slices[s].md5;
     }
     return check;
+}
+
+bool SlicesMatchTheirCrcs(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader& file) {
+    if (sliceSize == 0 || recorded.slices.size() != SlicesOf(recorded.length, sliceSize))
+        throw std::invalid_argument("PAR2: the file's slices do not fit its length");
+    const CrcPass pass = SliceCrcs(recorded, sliceSize, file, nullptr);
+    std::uint8_t beyond;
+    const bool longer = !pass.ended && file.ReadAt(static_cast<std::int64_t>(recorded.length), &beyond, 1) == 1;
+    return !pass.ended && !longer && pass.offset == recorded.length &&
+           std::all_of(pass.crcMatches.begin(), pass.crcMatches.end(), [](bool match) { return match; });
 }
 
 }  // namespace skarvel::par2

@@ -22,4 +22,9 @@ struct FileCheck {
 // `file` may be null: a file that is not there has no good slice.
 FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader* file);
 
+// Whether the file has its recorded length and every slice its recorded CRC-32, without the
+// MD5s: a quick check of bytes this program wrote and flushed itself, where a change shows in
+// a CRC-32 as surely and the MD5 would only take time.
+bool SlicesMatchTheirCrcs(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader& file);
+
 }  // namespace skarvel::par2
