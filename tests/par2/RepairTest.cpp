@@ -63,6 +63,8 @@ TEST_F(Repairing, SlicesAreCheckedAtTheirPlaces) {
         const par2::FileCheck check = par2::CheckFile(recorded, ours.set.sliceSize, &reader);
         EXPECT_EQ(check.goodSlices, row.good);
         EXPECT_EQ(check.whole, row.whole);
+        // The quick check by the CRC-32s alone sees the same files as whole.
+        EXPECT_EQ(par2::SlicesMatchTheirCrcs(recorded, ours.set.sliceSize, reader), row.whole);
     }
     EXPECT_EQ(par2::CheckFile(recorded, ours.set.sliceSize, nullptr).GoodCount(), 0u);
 }
