@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/TComboBox.h"
 
+#include <algorithm>
+
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMimeData>
 
@@ -42,6 +45,20 @@ TComboBox::TComboBox(QWidget* parent, int maxLength) : QComboBox(parent), maxLen
     setCompleter(nullptr);
     lineEdit()->setMaxLength(maxLength);
     lineEdit()->installEventFilter(this);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TComboBox::FitEntries);
+    // A chosen entry shows from its start, all of it selected, as the next key replaces it.
+    connect(this, &QComboBox::textActivated, this, [this](const QString& text) {
+        lineEdit()->setSelection(static_cast<int>(text.size()), -static_cast<int>(text.size()));
+    });
+}
+
+// The limit is on what is typed: an entry of the list is taken whole, however long, and the
+// list is wide enough to show each one.
+void TComboBox::FitEntries() {
+    int longest = maxLength_;
+    for (int i = 0; i < count(); ++i) longest = std::max(longest, static_cast<int>(itemText(i).size()));
+    lineEdit()->setMaxLength(longest);
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {

@@ -36,6 +36,7 @@ private:
     // Takes the key when it types a character; false leaves it to the box.
     bool TakeTypedKey(QKeyEvent* event);
     bool TakeDroppedText(QDropEvent* event);
+    void FitEntries();
 
     int maxLength_;
 };

@@ -175,6 +175,8 @@ void TForm1::FillPartCount() {
 }
 
 void TForm1::Button1Click() {
+    // A size that cannot be read is said before any question.
+    const PartSizing sizing = ResolvePartSizing(ComboBox1->currentText().toStdString());
     // With several disks the first parts go where the user says; a cancelled choice ends it.
     std::optional<PromptedDisks> disks;
     if (CheckBox2->isChecked() && form2_ != nullptr) {
@@ -187,7 +189,7 @@ void TForm1::Button1Click() {
     gui::ApplicationMessages messages;
     KeptNotes notes;
     SplitFrontEnd frontEnd{.progress = *ProgressBar1, .messages = messages, .replaceParts = *this, .notes = notes};
-    SplitRequest request{.source = ChosenPath(), .sizing = ResolvePartSizing(ComboBox1->currentText().toStdString())};
+    SplitRequest request{.source = ChosenPath(), .sizing = sizing};
     if (disks) request.disks = &*disks;
     if (CheckBox3->isChecked()) {
         request.recovery = par2::RecoveryWish{par2::RecoveryWish::Kind::WholeParts, static_cast<std::uint32_t>(SpinEdit2->Value())};

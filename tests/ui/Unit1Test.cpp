@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -109,6 +111,14 @@ TEST_F(Unit1Test, EveryControlHasItsPlaceTextAndState) {
     EXPECT_TRUE(Controls(form).Edit1->isReadOnly());
     EXPECT_EQ(Controls(form).ComboBox1->count(), 13);
     EXPECT_EQ(Controls(form).ComboBox1->itemText(10), "4.7Гб.");
+    // Each entry is taken whole when chosen, "По размеру диска" too, and the list shows it all.
+    gui::TComboBox* sizes = Controls(form).ComboBox1;
+    for (int i = 0; i < sizes->count(); ++i) {
+        sizes->setCurrentIndex(i);
+        EXPECT_EQ(sizes->currentText(), sizes->itemText(i));
+        EXPECT_GE(sizes->view()->minimumWidth(), sizes->fontMetrics().horizontalAdvance(sizes->itemText(i)));
+    }
+    sizes->setEditText(QStringLiteral("10Мб."));
     EXPECT_EQ(Controls(form).ComboBox2->count(), 12);
     EXPECT_EQ(Controls(form).ComboBox2->itemText(11), "pdf");
     EXPECT_EQ(Controls(form).ProgressBar1->Min(), 1);
