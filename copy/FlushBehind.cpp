@@ -28,6 +28,26 @@ void FlushBehind::Written(std::int64_t total) {
     wake_.notify_one();
 }
 
+void FlushBehind::FlushNow(MessagesWhenDue& messages) {
+    RaiseFailure();
+    std::int64_t through = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        through = written_;
+        // A flush begun since the last write covers it all.
+        asked_ = written_ > flushedFrom_;
+    }
+    wake_.notify_one();
+    messages.WaitUntil(
+        [this, through](std::chrono::milliseconds turn) {
+            std::unique_lock lock(mutex_);
+            return finished_.wait_for(lock, turn, [this, through] { return flushedThrough_ >= through || failure_; });
+        },
+        MessagesWhenDue::StopWhileWaiting::Later);
+    RaiseFailure();
+    messages.TakeStop();
+}
+
 void FlushBehind::Finish(MessagesWhenDue& messages) {
     {
         const std::lock_guard lock(mutex_);
@@ -49,9 +69,12 @@ void FlushBehind::Finish(MessagesWhenDue& messages) {
 void FlushBehind::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return ending_ || finishing_ || written_ - flushedFrom_ >= kFlushEvery; });
+        wake_.wait(lock, [this] {
+            return ending_ || finishing_ || written_ - flushedFrom_ >= kFlushEvery || (asked_ && written_ > flushedFrom_);
+        });
         if (ending_ && !finishing_) return;
         const bool last = finishing_;
+        asked_ = false;
         flushedFrom_ = written_;
         const std::int64_t through = flushedFrom_;
         flushing_ = true;
@@ -67,6 +90,8 @@ void FlushBehind::Run() {
         lock.lock();
         flushing_ = false;
         if (failure && !failure_) failure_ = failure;
+        if (!failure) flushedThrough_ = through;
+        finished_.notify_all();
         if (!last) continue;
         done_ = true;
         finished_.notify_all();

@@ -45,6 +45,10 @@ public:
     // The run has written `total` bytes so far. Raises the failure of an earlier flush
     // ("Stream write error"), so that a copy onto a failing device stops there.
     void Written(std::int64_t total);
+    // Flushes all written so far, not as the last flush, and waits for it with the messages
+    // let through: before a pause of the copy (a question) that may last, so that all of it is
+    // on the device meanwhile. Raises as Finish does.
+    void FlushNow(MessagesWhenDue& messages);
     // Waits for the flush under way, then flushes all that was written, with the messages let
     // through meanwhile. Raises the first failure of any flush, then OperationStopped when a
     // stop was asked for meanwhile.
@@ -68,6 +72,8 @@ private:
     std::int64_t written_ = 0;
     std::int64_t flushedFrom_ = 0;  // what the latest flush began with
     bool flushing_ = false;
+    bool asked_ = false;  // FlushNow: a flush of all written, however little
+    std::int64_t flushedThrough_ = 0;  // what the latest flush that ended covered
     bool finishing_ = false;
     bool ending_ = false;
     bool done_ = false;

@@ -47,6 +47,9 @@ public:
     // the file is closed.
     void Follow(CopyFollower& follower) { run_.Follow(follower); }
     TFileStream& Stream() { return stream_; }
+    // Puts all that is copied so far on the device, the messages let through: before a
+    // question that may wait for long.
+    void FlushCopied(MessagesWhenDue& messages) { flush_.FlushNow(messages); }
     // The bytes the copy has copied so far, as the note counts a part's end.
     std::int64_t Copied() const { return run_.Done(); }
     // Waits for the sum and for the data to reach the device, letting messages through, and

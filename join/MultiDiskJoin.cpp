@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/MultiDiskJoin.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -27,12 +29,14 @@ namespace {
 
 enum class Answer { PartFound, GoOnWithout, Cancelled };
 
-// Asks where the expected part lies; gives its path when it was found.
-std::pair<Answer, std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion question, std::string text) {
+// Asks where the expected part lies, the disk of the last part read ejected first unless it
+// is still needed; gives the part's path when it was found.
+std::pair<Answer, std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion question, std::string text,
+                                          bool ejectLastDisk = true) {
     if (question.canGoOnWithout) text += "\n" + std::string(_(kGoOnWithoutDiskHint));
     question.text = std::move(text);
     prompt.Prepare(question);
-    prompt.EjectDisk();
+    if (ejectLastDisk) prompt.EjectDisk();
     switch (prompt.Ask()) {
         case PromptResult::PartFound: return {Answer::PartFound, JoinFolderAndName(prompt.Folder(), question.expectedName)};
         case PromptResult::GoOnWithout: return {Answer::GoOnWithout, {}};
@@ -264,9 +268,17 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
     std::string lastRead = firstPart;
     // Asks for the disk of `current`, numbered `number`; false when the user cancelled.
     const auto askForDisk = [&](int number) {
+        // The question may wait for long, and the power may go meanwhile: what is copied is
+        // put on the device, so that the note names it for a join that goes on.
+        joined.FlushCopied(messages);
         NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
         question.canGoOnWithout = recovery && recovery->CanRebuild(messages, number);
-        const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName);
+        // A part beside the last one read is on the disk in hand (a stick that holds several):
+        // that disk stays, and the prompt shows where the part is.
+        struct stat status {};
+        const bool beside = StatPath(current, &status) == 0 && S_ISREG(status.st_mode);
+        if (beside) question.folder = FolderComponent(current);
+        const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName, !beside);
         if (answer == Answer::Cancelled) {
             // A close of the window while the prompt waits ends the question too.
             StopWhenAsked(frontEnd.messages);

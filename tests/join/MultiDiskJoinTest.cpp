@@ -69,9 +69,11 @@ TEST_F(MultiDiskJoinTest, AsksForEachFurtherPartStartingInTheFirstPartsFolder) {
         SCOPED_TRACE(expected);
         EXPECT_EQ(question.expectedName, expected);
         EXPECT_EQ(question.folder, E());
-        EXPECT_EQ(question.ejectedFor, E());
         EXPECT_EQ(question.text, std::string("Укажите место размещения файла: ") + expected);
     }
+    // The disk in hand goes only once it holds no further part: E holds movie.002 too.
+    EXPECT_EQ(scripted.prompt.questions[0].ejectedFor, "");
+    EXPECT_EQ(scripted.prompt.questions[1].ejectedFor, E());
     // Each question knows the part read just before it, whose disk may go.
     EXPECT_EQ(scripted.prompt.questions[0].lastPart, E() + "movie.001");
     EXPECT_EQ(scripted.prompt.questions[1].lastPart, E() + "movie.002");

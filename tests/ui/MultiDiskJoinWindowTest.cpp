@@ -17,6 +17,7 @@
 #include "gui/TProgressBar.h"
 #include "gui/TSpinEdit.h"
 #include "gui/WindowLook.h"
+#include "join/UnfinishedJoin.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/PromptControls.h"
 
@@ -101,7 +102,8 @@ TEST_F(MultiDiskJoinWindowTest, AsksForEachDiskAndJoinsThePartsFromBoth) {
     Controls(*form1).Button2->click();
 
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
-    EXPECT_EQ(fields, (QStringList{Disk("disk1") + "/", Disk("disk1") + "/"}));
+    // The first part's disk, then the one the last part came from, which holds the next.
+    EXPECT_EQ(fields, (QStringList{Disk("disk1") + "/", Disk("disk2") + "/"}));
     EXPECT_EQ(texts, (QStringList{"Укажите место размещения файла: movie.002",
                                   "Укажите место размещения файла: movie.003"}));
     EXPECT_TRUE(mainWindowWaited);
@@ -192,12 +194,17 @@ TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenT
     EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
 }
 
-TEST_F(MultiDiskJoinWindowTest, StoppingDuringAQuestionRemovesTheJoinedFileAndEndsTheProgram) {
+// The part copied before the question is on the device by then: the stop keeps it, and its
+// note, for a join that goes on.
+TEST_F(MultiDiskJoinWindowTest, StoppingDuringAQuestionKeepsTheWholePartsAndEndsTheProgram) {
     person->steps = {[&](Prompt&) { form1->close(); }};
     responder.questionAnswers = {true};
     QTimer::singleShot(0, [&] { Controls(*form1).Button2->click(); });
     EXPECT_EQ(application.Run(), 0);
-    EXPECT_FALSE(testing::Exists(folder / "out/movie.avi"));
+    EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
+    const std::optional<UnfinishedJoinNote> note = ReadUnfinishedNote(folder / "out/movie.avi");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->whole, (std::vector<UnfinishedJoinNote::Part>{{"movie.001", 4}}));
     EXPECT_TRUE(responder.boxes.empty());
     EXPECT_EQ(ReadFile(folder / "disk1/movie.001"), "one,");
 }
