@@ -32,8 +32,8 @@ enum class Answer { PartFound, GoOnWithout, Cancelled };
 // Asks where the expected part lies, the disk of the last part read ejected first unless it
 // is still needed; gives the part's path when it was found.
 std::pair<Answer, std::string> AskForPart(NextDiskPrompt& prompt, NextDiskQuestion question, std::string text,
-                                          bool ejectLastDisk = true) {
-    if (question.canGoOnWithout) text += "\n" + std::string(_(kGoOnWithoutDiskHint));
+                                          bool ejectLastDisk = true, const char* withoutHint = kGoOnWithoutDiskHint) {
+    if (question.canGoOnWithout) text += "\n" + std::string(_(withoutHint));
     question.text = std::move(text);
     prompt.Prepare(question);
     if (ejectLastDisk) prompt.EjectDisk();
@@ -132,6 +132,10 @@ public:
         }
         return missing <= recovery_.RecoverySlices();
     }
+
+    // Whether volumes not seen yet may still rebuild part `number`: the set's description is
+    // known, and disks after it are to come, where a split onto disks puts its volumes.
+    bool MayRebuildLater(int number, int lastNumber) const { return Known() && number < lastNumber; }
 
 private:
     struct Read {
@@ -260,6 +264,7 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
     if (atTheSetsStart) recovery.emplace(joined, joinedPath, known, firstPart, frontEnd);
     const std::string firstFolder = FolderComponent(firstPart);
     const int passes = options.PartTotal();
+    const int lastNumber = StartingNumber(firstPart) + passes - 1;
     note.SetPartCount(passes);
 
     // The part of this pass: where it lies, or where it would lie had its disk not been lost.
@@ -272,13 +277,16 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
         // put on the device, so that the note names it for a join that goes on.
         joined.FlushCopied(messages);
         NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
-        question.canGoOnWithout = recovery && recovery->CanRebuild(messages, number);
+        const bool rebuilt = recovery && recovery->CanRebuild(messages, number);
+        const bool perhaps = !rebuilt && recovery && recovery->MayRebuildLater(number, lastNumber);
+        question.canGoOnWithout = rebuilt || perhaps;
         // A part beside the last one read is on the disk in hand (a stick that holds several):
         // that disk stays, and the prompt shows where the part is.
         struct stat status {};
         const bool beside = StatPath(current, &status) == 0 && S_ISREG(status.st_mode);
         if (beside) question.folder = FolderComponent(current);
-        const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName, !beside);
+        const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName, !beside,
+                                               perhaps ? kGoOnWithoutDiskPerhapsHint : kGoOnWithoutDiskHint);
         if (answer == Answer::Cancelled) {
             // A close of the window while the prompt waits ends the question too.
             StopWhenAsked(frontEnd.messages);

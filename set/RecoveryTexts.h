@@ -54,5 +54,8 @@ std::string PartsRepairedText(const std::string& partNames);
 // and what going on without a disk does.
 std::string DamagedPartQuestion(const std::string& partName);
 inline constexpr const char* kGoOnWithoutDiskHint = N_("Без этого диска часть будет восстановлена.");
+// Where the volumes seen so far cannot rebuild it, those of the disks still to come may.
+inline constexpr const char* kGoOnWithoutDiskPerhapsHint =
+    N_("Без этого диска часть будет восстановлена, если файлов восстановления на следующих дисках хватит.");
 
 }  // namespace skarvel

@@ -272,6 +272,33 @@ TEST_F(RecoveredMultiDiskTest, ALostDiskIsGoneOnWithoutAndItsPartRebuiltAtTheEnd
     EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Часть файла movie.002 восстановлена по файлам восстановления"});
 }
 
+// A split onto disks puts its volumes after the last part: a disk lost before the last one may
+// be gone on without, and its part is rebuilt once the volumes are read.
+TEST_F(RecoveredMultiDiskTest, ALostDiskBeforeTheVolumesIsGoneOnWithoutTooWhenTheyRebuildIt) {
+    SplitOntoDisks(1);
+    for (const auto& entry : fs::directory_iterator(folder() / "E"))
+        if (entry.path().filename().string().starts_with("movie.vol")) fs::rename(entry.path(), folder() / "G" / entry.path().filename());
+    scripted.prompt.answers = {testing::ScriptedPrompt::kWithout, Disk("G")};
+    EXPECT_EQ(JoinDisks().outcome, JoinOutcome::Done);
+    EXPECT_TRUE(ReadFile(folder() / "out/movie.avi") == content);
+    ASSERT_EQ(scripted.prompt.questions.size(), 2u);
+    EXPECT_EQ(scripted.prompt.questions[0].text,
+              "Укажите место размещения файла: movie.002\n"
+              "Без этого диска часть будет восстановлена, если файлов восстановления на следующих дисках хватит.");
+    EXPECT_FALSE(scripted.prompt.questions[1].canGoOnWithout);  // the last disk holds the volumes
+    EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Часть файла movie.002 восстановлена по файлам восстановления"});
+
+    // Where they do not, the join says so at the end, keeping what is whole.
+    fs::remove(folder() / "out/movie.avi");
+    fs::remove(folder() / "out/movie.avi.unfinished");
+    for (const auto& entry : fs::directory_iterator(folder() / "G"))
+        if (entry.path().filename().string().starts_with("movie.vol")) fs::remove(entry.path());
+    scripted.prompt.questions.clear();
+    scripted.prompt.answers = {testing::ScriptedPrompt::kWithout, Disk("G")};
+    EXPECT_EQ(JoinDisks().outcome, JoinOutcome::CannotRebuild);
+    EXPECT_EQ(scripted.prompt.questions.size(), 2u);
+}
+
 // The first disk, with the recovery files, lies on another file system than the joined file,
 // and is gone once the next is asked for: its volume was kept beside the joined file, and
 // that copy goes with the join.
