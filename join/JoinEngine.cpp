@@ -96,6 +96,11 @@ JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd&
         }
         case JoinOutcome::CannotRebuild:
         case JoinOutcome::RebuiltPartWrong: note.Drop(); break;
+        case JoinOutcome::ChecksumMismatch: {
+            MessagesWhenDue messages(&frontEnd.messages);
+            note.KeepNoneWhole(messages);
+            break;
+        }
         default: {
             MessagesWhenDue messages(&frontEnd.messages);
             note.Keep(messages);
@@ -168,7 +173,8 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
                     std::variant<KeptJoin, std::string> checked = CheckKeptBytes(*offer.note, joinedPath, joining, scale, frontEnd);
                     if (KeptJoin* whole = std::get_if<KeptJoin>(&checked)) {
                         kept = std::move(*whole);
-                        frontEnd.notes.Note(Formatted(_("Соединение продолжено с части %s"), {offer.nextPart}));
+                        // From the first part it is a join like any other.
+                        if (!kept->parts.empty()) frontEnd.notes.Note(Formatted(_("Соединение продолжено с части %s"), {offer.nextPart}));
                     } else {
                         refusal = std::get<std::string>(checked);
                     }

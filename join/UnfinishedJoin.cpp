@@ -207,6 +207,18 @@ void UnfinishedJoin::Keep(MessagesWhenDue& messages) {
     Write(&messages);
 }
 
+void UnfinishedJoin::KeepNoneWhole(MessagesWhenDue& messages) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!begun_) return;
+        note_.whole.clear();
+        copied_.clear();
+        gap_ = true;
+        unwritten_ = false;
+    }
+    Write(&messages);
+}
+
 bool UnfinishedJoin::AnyWhole() const {
     const std::lock_guard lock(mutex_);
     return !note_.whole.empty();

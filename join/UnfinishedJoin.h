@@ -95,6 +95,9 @@ public:
     // The join ended without finishing (its check failed, a question was cancelled): the note
     // names every part that was flushed.
     void Keep(MessagesWhenDue& messages);
+    // The join ended and its check failed: no part can be vouched for, and the note names
+    // none, so that the next join goes on from the first part.
+    void KeepNoneWhole(MessagesWhenDue& messages);
     // Whether the note names a part: the file is then worth keeping.
     bool AnyWhole() const;
     // The join finished and its check passed: the note goes, durably.

@@ -132,14 +132,16 @@ TEST_F(KeptJoinTest, GoesOnAfterTheWholePartsAndChecksTheWholeFile) {
         EXPECT_EQ(ReadFile(Joined()), content);
         EXPECT_EQ(scripted.goOn.questions, std::vector<std::string>{"Продолжить соединение с части " + std::string(next) + "?"});
         EXPECT_TRUE(scripted.replaceJoined.questions.empty());
-        EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Соединение продолжено с части " + std::string(next)});
+        const std::vector<std::string> goneOn{"Соединение продолжено с части " + std::string(next)};
+        EXPECT_EQ(scripted.notes.notes, whole > 0 ? goneOn : std::vector<std::string>{});
         EXPECT_EQ(scripted.progress.positions.front(), whole + 1);  // the bar starts after the kept parts
         EXPECT_FALSE(fs::exists(Note()));
     }
 }
 
 // The manifest's CRC-32 covers the kept bytes too: a byte changed there fails the check, and
-// the file and its note stay for what the user makes of them.
+// the file and its note stay for what the user makes of them. Which part is wrong nobody can
+// tell, so the note names none whole: the next join goes on from the first part.
 TEST_F(KeptJoinTest, KeptBytesChangedWithoutTheIndexFailTheManifestsCheck) {
     SplitMovie();
     fs::remove(folder / "movie.par2");
@@ -148,7 +150,11 @@ TEST_F(KeptJoinTest, KeptBytesChangedWithoutTheIndexFailTheManifestsCheck) {
     LeaveUnfinished(2, kept);
     EXPECT_EQ(JoinMovie().outcome, JoinOutcome::ChecksumMismatch);
     ASSERT_TRUE(fs::exists(Note()));
-    EXPECT_EQ(ReadUnfinishedNote(Joined())->whole.size(), 4u);
+    EXPECT_TRUE(ReadUnfinishedNote(Joined())->whole.empty());
+    scripted.goOn.questions.clear();
+    EXPECT_EQ(JoinMovie().outcome, JoinOutcome::Done);
+    EXPECT_EQ(scripted.goOn.questions, std::vector<std::string>{"Продолжить соединение с части movie.001?"});
+    EXPECT_EQ(ReadFile(Joined()), content);
 }
 
 // A kept file that does not match the set is never gone on with: the question to replace it
