@@ -78,6 +78,20 @@ public:
     bool offered = false;
 };
 
+// On a terminal, the question to replace a kept join that could go on names -c too.
+class ReplaceNamingGoOn final : public Confirmation {
+public:
+    ReplaceNamingGoOn(Confirmation& replace, const KeptJoinNoticed& noticed) : replace_(replace), noticed_(noticed) {}
+    bool Confirm(const std::string& question) override {
+        if (!noticed_.offered) return replace_.Confirm(question);
+        return replace_.Confirm(Formatted("%s (%s)", {question, _("продолжить соединение: -c")}));
+    }
+
+private:
+    Confirmation& replace_;
+    const KeptJoinNoticed& noticed_;
+};
+
 Report GoOnExplained(Report report, const KeptJoinNoticed& noticed) {
     if (!noticed.offered || report.kind != ReportKind::Declined || report.text.empty()) return report;
     report.text += Formatted(" (%s)", {_("продолжить соединение: -c")});
@@ -121,9 +135,10 @@ int RunJoin(const Invocation& invocation, StopSignals& signals) {
     } else if (CanAskOnTerminal()) {
         startFromPartBelow = &partBelow;
     }
-    JoinFrontEnd frontEnd{options, shown, shown, signals, replace, notes, joinUnchecked, startFromPartBelow};
     GoOnWithKeptJoin goOn;
     KeptJoinNoticed noticed;
+    ReplaceNamingGoOn replaceOrGoOn(replace, noticed);
+    JoinFrontEnd frontEnd{options, shown, shown, signals, replaceOrGoOn, notes, joinUnchecked, startFromPartBelow};
     frontEnd.continueJoin = invocation.goOn ? static_cast<Confirmation*>(&goOn) : &noticed;
     const Report report = RunJoinCommand(request, frontEnd);
     shown.Finish();

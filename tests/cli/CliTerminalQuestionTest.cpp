@@ -129,6 +129,19 @@ TEST_F(CliTerminalJoinTest, TheJoinAsksBeforeReplacingTheJoinedFile) {
     EXPECT_EQ(ReadFile(folder / "a.avi"), "part");
 }
 
+// A kept join that could go on: the question names -c, and "н" keeps the file and its note.
+TEST_F(CliTerminalJoinTest, TheQuestionOverAKeptJoinNamesContinue) {
+    WriteFile(folder / "a.001", "one,");
+    WriteFile(folder / "a.002", "two");
+    WriteFile(folder / "a.avi", "one,t");
+    WriteFile(folder / "a.avi.unfinished", "joined=a.avi\nfirst=a.001\nwhole=1\nbytes=4\na.001=4\n");
+    const TerminalRun run = RunOnTerminal(CommandLine({"join", "a.001"}), folder.Path(), "н\n");
+    EXPECT_NE(run.terminal.find("Файл a.avi уже существует. Заменить? (продолжить соединение: -c) (д/н) "), std::string::npos)
+        << run.terminal;
+    EXPECT_EQ(ReadFile(folder / "a.avi"), "one,t");
+    EXPECT_TRUE(testing::Exists(folder / "a.avi.unfinished"));
+}
+
 // The question about an unusable manifest is asked too, and the name in it, from outside,
 // reaches the terminal with its control characters shown as "?".
 TEST_F(CliTerminalJoinTest, TheUncheckedJoinIsAskedWithTheNameMadePrintable) {
