@@ -104,6 +104,10 @@ JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd&
         default: {
             MessagesWhenDue messages(&frontEnd.messages);
             note.Keep(messages);
+            // A cancel at a disk's question is where a join is most often gone on with.
+            if (result.outcome == JoinOutcome::Cancelled && note.AnyWhole()) {
+                frontEnd.notes.Note(Formatted(_("Собранный файл сохранён: соединение можно продолжить с части %s."), {note.NextPart()}));
+            }
             break;
         }
     }

@@ -219,6 +219,11 @@ void UnfinishedJoin::KeepNoneWhole(MessagesWhenDue& messages) {
     Write(&messages);
 }
 
+std::string UnfinishedJoin::NextPart() const {
+    const std::lock_guard lock(mutex_);
+    return FileNameComponent(PartName(firstPart_, StartingNumber(firstPart_) + static_cast<std::int64_t>(note_.whole.size())));
+}
+
 bool UnfinishedJoin::AnyWhole() const {
     const std::lock_guard lock(mutex_);
     return !note_.whole.empty();

@@ -100,6 +100,8 @@ public:
     void KeepNoneWhole(MessagesWhenDue& messages);
     // Whether the note names a part: the file is then worth keeping.
     bool AnyWhole() const;
+    // The file name of the first part the note does not name, where a join would go on.
+    std::string NextPart() const;
     // The join finished and its check passed: the note goes, durably.
     void Remove(MessagesWhenDue& messages);
     // The joined file is gone: so goes the note.

@@ -124,7 +124,8 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
     };
     Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,");
-    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!\n\n"
+                                        "Собранный файл сохранён: соединение можно продолжить с части movie.003.");
     EXPECT_TRUE(std::filesystem::exists(folder / "out/movie.avi.unfinished"));
 
     // "Да" goes on after the parts kept: only the disk of the third is asked for.
@@ -149,7 +150,8 @@ TEST_F(MultiDiskJoinWindowTest, ACancelKeepsWhatWasJoinedAndTheNextJoinCompletes
 TEST_F(MultiDiskJoinWindowTest, AfterACancelAJoinThatAsksNothingReportsCompletion) {
     person->steps = {[&](Prompt& prompt) { prompt.Button1->click(); }};
     Controls(*form1).Button2->click();
-    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!\n\n"
+                                        "Собранный файл сохранён: соединение можно продолжить с части movie.002.");
 
     Controls(*form1).SpinEdit1->SetText(QStringLiteral("1"));
     responder.folderAnswers = {QString::fromStdString(folder / "out")};
@@ -175,7 +177,8 @@ TEST_F(MultiDiskJoinWindowTest, MorePartsThanExistCanOnlyBeCancelled) {
                      }};
     Controls(*form1).Button2->click();
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,two,three");
-    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!\n\n"
+                                        "Собранный файл сохранён: соединение можно продолжить с части movie.004.");
 }
 
 TEST_F(MultiDiskJoinWindowTest, AnEmptyPartTotalCountsAsOne) {
@@ -191,7 +194,8 @@ TEST_F(MultiDiskJoinWindowTest, ACloseRequestDuringAQuestionEndsItAsACancelThenT
     EXPECT_EQ(application.Run(), 0);
     EXPECT_EQ(responder.QuestionTexts(), QStringList{"Прервать операцию?"});  // answered Нет
     EXPECT_EQ(ReadFile(folder / "out/movie.avi"), "one,");
-    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!");
+    EXPECT_EQ(responder.Texts().back(), "Операция по соединению файлов отменена!\n\n"
+                                        "Собранный файл сохранён: соединение можно продолжить с части movie.002.");
 }
 
 // The part copied before the question is on the device by then: the stop keeps it, and its
