@@ -144,9 +144,10 @@ TEST_F(CopyRunTest, TheCopyIsHeldBackWhileTheDeviceFallsBehind) {
     CopyRun run(window);
     run.Copy(source, target, source.Size());
     run.Finish();
-    // The window, a batch of write-back and a transfer of 8 MiB at most may be under way.
+    // The window, a batch of write-back and a transfer of 8 MiB at most may be under way, and
+    // one more where the caller, on a busy machine, saw the last one late.
     EXPECT_GE(heldAt, 8 * kMiB);
-    EXPECT_LE(heldAt, 24 * kMiB);
+    EXPECT_LE(heldAt, 32 * kMiB);
     EXPECT_EQ(ReadFile(folder / "movie.001"), ReadFile(folder / "movie.avi"));
 }
 

@@ -191,9 +191,10 @@ TEST_F(WriteBehindTest, AFailedWriteBackIsTheWriteErrorOfTheFile) {
     }
     calls.waitForWriteBackError = EIO;
     WriteBehind behind(file, queue, unattended, pace);
-    behind.Written(kWriteBackBatch);
-    behind.Finish(false);
+    // The wait runs on the queue's thread: its failure comes with whichever call follows it.
     try {
+        behind.Written(kWriteBackBatch);
+        behind.Finish(false);
         behind.WaitUntilDone();
         FAIL() << "no error";
     } catch (const EWriteError& error) {
