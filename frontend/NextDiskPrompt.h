@@ -25,6 +25,8 @@ struct PlaceWanted {
     std::int64_t largestFile = 0;  // FAT holds no file above 4 GiB - 1
     // The files' names: copies of them there from before are replaced, and their room counts.
     std::vector<std::string> fileNames;
+    // The split's source: an earlier set of its name there goes, and its room counts too.
+    std::string sourcePath;
 };
 
 struct NextDiskQuestion {

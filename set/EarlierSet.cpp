@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -59,6 +60,28 @@ EarlierParts FindEarlierPartsAmong(const std::string& partsBase, const std::stri
         if (!IsEarlierPart(part, source)) continue;
         ++earlier.replaced;
         NoteLink(earlier, part);
+    }
+    return earlier;
+}
+
+EarlierParts FindEarlierPartsOnDisk(const std::string& partsBase, const std::string& sourcePath, const FileIdentity& source,
+                                    std::int64_t first, std::int64_t last) {
+    EarlierParts earlier = FindEarlierPartsAmong(partsBase, sourcePath, source, first, last);
+    const std::string folder = FolderComponent(partsBase);
+    std::vector<std::string> names;
+    if (ReadDirectoryAt(folder.empty() ? "." : folder, names) != 0) return earlier;
+    std::vector<std::pair<int, std::string>> others;
+    for (const std::string& name : names) {
+        const std::optional<int> number = PartNumberOf(name);
+        if (!number || *number < 1 || (*number >= first && *number <= last)) continue;
+        // Only the name this set gives that number: f20.0004 is no part of f20's.
+        std::string part = PartName(partsBase, *number);
+        if (FileNameComponent(part) == name && IsEarlierPart(part, source)) others.emplace_back(*number, std::move(part));
+    }
+    std::sort(others.begin(), others.end());
+    for (auto& [number, part] : others) {
+        NoteLink(earlier, part);
+        earlier.leftovers.push_back(std::move(part));
     }
     return earlier;
 }

@@ -39,6 +39,12 @@ EarlierParts FindEarlierParts(const std::string& sourcePath, const FileIdentity&
 // no leftovers.
 EarlierParts FindEarlierPartsAmong(const std::string& partsBase, const std::string& sourcePath, const FileIdentity& source,
                                    std::int64_t first, std::int64_t last);
+// Every part of the earlier set on one disk of a split onto several, whatever its number (from
+// 1): the set there may have been cut in another size, so its numbers say nothing of where the
+// new parts go. Those among first..last are replaced, the others are leftovers, by their
+// numbers; with first above last every one is.
+EarlierParts FindEarlierPartsOnDisk(const std::string& partsBase, const std::string& sourcePath, const FileIdentity& source,
+                                    std::int64_t first, std::int64_t last);
 
 // Removes the leftovers' names, then makes their removal durable; one that cannot go is told
 // to `couldNotGo` with the system's reason, and the others still go.

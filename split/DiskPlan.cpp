@@ -3,21 +3,25 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "platform/FolderRoom.h"
 
 namespace skarvel {
 
-DiskShare PlaceOnDisk(const SetFileSizes& set, const SetProgress& from, const DiskRoom& room) {
+namespace {
+
+// The share for a budget that grows by what each part replaces as it is written.
+DiskShare PlaceWithin(const SetFileSizes& set, const SetProgress& from, const DiskRoom& room, std::int64_t budget,
+                      const std::function<std::int64_t(std::size_t)>& replacedPart) {
     DiskShare share{from.part, from.part, from.volume, from.volume};
-    std::int64_t budget = room.available + room.replacedSetFiles;
     std::int64_t need = room.Taken(set.manifest) + room.Taken(set.index);
     if (need > budget) return share;
     // FAT holds no larger file: a part or volume above it goes nowhere on this disk.
     const auto holds = [&](std::int64_t size) { return !room.fat || size <= kLargestFatFile; };
     std::size_t& part = share.endPart;
     while (part < set.parts.size()) {
-        const std::int64_t back = room.replacedPart ? room.replacedPart(part) : 0;
+        const std::int64_t back = replacedPart ? replacedPart(part) : 0;
         if (!holds(set.parts[part]) || need + room.Taken(set.parts[part]) > budget + back) break;
         need += room.Taken(set.parts[part]);
         budget += back;
@@ -32,6 +36,18 @@ DiskShare PlaceOnDisk(const SetFileSizes& set, const SetProgress& from, const Di
     return share;
 }
 
+}  // namespace
+
+DiskShare PlaceOnDisk(const SetFileSizes& set, const SetProgress& from, const DiskRoom& room) {
+    const std::int64_t budget = room.available + room.replacedSetFiles;
+    const DiskShare beside = PlaceWithin(set, from, room, budget, room.replacedPart);
+    if (room.earlierParts == 0 || AllPlaced(set, After(beside))) return beside;
+    DiskShare cleared = PlaceWithin(set, from, room, budget + room.earlierParts, nullptr);
+    if (std::tie(cleared.endPart, cleared.endVolume) <= std::tie(beside.endPart, beside.endVolume)) return beside;
+    cleared.clearsEarlier = true;
+    return cleared;
+}
+
 std::int64_t MissingBytes(const SetFileSizes& set, const SetProgress& from, std::int64_t block) {
     const DiskRoom sizes{.block = block};
     std::int64_t missing = sizes.Taken(set.manifest) + sizes.Taken(set.index);
@@ -44,6 +60,11 @@ std::int64_t ShortOfRoom(const SetFileSizes& set, const DiskRoom& room) {
     std::int64_t budget = room.available + room.replacedSetFiles;
     for (std::size_t p = 0; p < set.parts.size() && room.replacedPart; ++p) budget += room.replacedPart(p);
     return MissingBytes(set, {}, room.block) - budget;
+}
+
+std::int64_t ShortOfRoomOnDisk(const SetFileSizes& set, const DiskRoom& room) {
+    const std::int64_t cleared = MissingBytes(set, {}, room.block) - room.available - room.replacedSetFiles - room.earlierParts;
+    return std::min(ShortOfRoom(set, room), cleared);
 }
 
 SetProgress After(const DiskShare& share) { return {share.endPart, share.endVolume}; }

@@ -29,6 +29,9 @@ struct SetProgress {
 struct DiskShare {
     std::size_t firstPart = 0, endPart = 0;
     std::size_t firstVolume = 0, endVolume = 0;
+    // The share needs the room of the earlier set's parts there: they all go before its first
+    // part. Otherwise those it does not replace go once it is whole, as in one folder.
+    bool clearsEarlier = false;
     bool Empty() const { return firstPart == endPart && firstVolume == endVolume; }
 };
 
@@ -41,19 +44,27 @@ struct DiskRoom {
     std::int64_t replacedSetFiles = 0;
     // Given back by the part of that place in the set (from 0), there from before.
     std::function<std::int64_t(std::size_t)> replacedPart = {};
+    // Given back by every part of the earlier set there, whatever its number, when they go
+    // before the share is written.
+    std::int64_t earlierParts = 0;
 
     std::int64_t Taken(std::int64_t size) const { return (size + block - 1) / block * block; }
 };
 
 // What of the rest, from `from`, goes onto a disk of that room; an empty share when not even
-// the next file fits there beside the set's files.
+// the next file fits there beside the set's files. The share beside the earlier set's parts
+// that it does not replace, when that is all that goes there; else the larger one with them
+// gone first.
 DiskShare PlaceOnDisk(const SetFileSizes& set, const SetProgress& from, const DiskRoom& room);
 
 // The bytes another disk of that block would need for the rest: its files and the set's files.
 std::int64_t MissingBytes(const SetFileSizes& set, const SetProgress& from, std::int64_t block);
 
-// How many bytes the disk lacks to hold the whole set; 0 or less when it holds it.
+// How many bytes the disk lacks to hold the whole set; 0 or less when it holds it. As in one
+// folder: the parts it replaces count, those after its last part go only once it is whole.
 std::int64_t ShortOfRoom(const SetFileSizes& set, const DiskRoom& room);
+// The same for a disk of a split onto several, where the earlier set's parts may go first.
+std::int64_t ShortOfRoomOnDisk(const SetFileSizes& set, const DiskRoom& room);
 
 // What follows a share.
 SetProgress After(const DiskShare& share);

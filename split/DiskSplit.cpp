@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split/DiskSplit.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "base/Errors.h"
@@ -55,6 +58,30 @@ public:
     std::unique_ptr<SplitRecovery> volumes;
 };
 
+bool IsFileEntry(const std::string& path) {
+    struct stat status {};
+    return LstatPath(path, &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// Every file of the earlier set of the source's name in the folder, but the source: the
+// manifest first, then the recovery files and every part, whatever its number.
+EarlierParts EarlierSetOn(const std::string& folder, const TFileStream& source) {
+    const std::string partsBase = PartsBaseIn(folder, source.Path());
+    EarlierParts parts = FindEarlierPartsOnDisk(partsBase, source.Path(), source.Identity(), 1, 0);
+    EarlierParts set;
+    const std::string kept = AbsolutePath(source.Path());
+    const auto add = [&](const std::string& path) {
+        if (IsFileEntry(path) && AbsolutePath(path) != kept && !IsSameFile(path, source.Path())) set.leftovers.push_back(path);
+    };
+    add(ManifestName(partsBase));
+    const RecoveryFileNames recovery = FindRecoveryFiles(SplitRecoveryBase(partsBase));
+    if (!recovery.index.empty()) add(recovery.index);
+    for (const std::string& volume : recovery.volumes) add(volume);
+    set.leftovers.insert(set.leftovers.end(), parts.leftovers.begin(), parts.leftovers.end());
+    set.link = parts.link;
+    return set;
+}
+
 class DiskSplit {
 public:
     DiskSplit(TFileStream& source, const PartLayout& layout, const SetFileSizes& set, SplitFrontEnd& frontEnd,
@@ -98,6 +125,13 @@ public:
             RemoveFileName(manifestPath);
         }
         RemoveRecoveryFiles(recoveryBase, AbsolutePath(source_.Path()), &messages_);
+        // The earlier set's parts there that the share does not write over: before it where it
+        // needs their room (then all of them go), else once it is whole.
+        const std::int64_t lastNumber = static_cast<std::int64_t>(share.endPart);
+        const EarlierParts earlier = share.clearsEarlier
+                                         ? FindEarlierPartsOnDisk(partsBase, source_.Path(), source_.Identity(), 1, 0)
+                                         : FindEarlierPartsOnDisk(partsBase, source_.Path(), source_.Identity(), firstNumber, lastNumber);
+        if (share.clearsEarlier) RemoveEarlier(earlier);
         if (hasParts) {
             std::int64_t offset = 0;
             for (std::int64_t k = 1; k < firstNumber; ++k) offset += layout_.SizeOfPart(k);
@@ -126,11 +160,16 @@ public:
                 record.files.push_back(FileNameComponent(plan.volumes[v].path));
             }
         }
+        if (!share.clearsEarlier) RemoveEarlier(earlier);
         // Last: only then does the set on this disk count as whole.
         if (run.manifest) run.manifest->Finish(inAdvance_->digest, frontEnd_.notes, messages_);
         written_.push_back(std::move(record));
         lastFile_ = JoinFolderAndName(folder, written_.back().files.empty() ? std::string() : written_.back().files.back());
     }
+
+    // A disk that the new set leaves empty keeps nothing of the earlier one: copied beside the
+    // others, its files would join to the new set's.
+    void ClearEarlierSet(const std::string& folder) { RemoveEarlier(EarlierSetOn(folder, source_)); }
 
     // A stop: what the disk in hand holds of this run goes, and with disks that stay, what the
     // others hold too. A disk that went is not touched: another may be at its place now.
@@ -146,6 +185,17 @@ public:
     const std::string& LastFile() const { return lastFile_; }
 
 private:
+    // Removed durably; one that cannot go is noted, and the others still go.
+    void RemoveEarlier(const EarlierParts& earlier) {
+        RemoveLeftovers(
+            earlier,
+            [&](const std::string& path, const std::string& reason) {
+                frontEnd_.notes.Note(IsSetFileName(path) ? EarlierSetFileNotRemovedText(path, reason)
+                                                         : LeftoverNotRemovedText(path, reason));
+            },
+            &messages_);
+    }
+
     TFileStream& source_;
     const PartLayout& layout_;
     const SetFileSizes& set_;
@@ -162,7 +212,7 @@ private:
 
 // The next file to place, and the room a disk needs for it beside the set's files.
 NextDiskWanted WantedFor(const SetFileSizes& set, const SetProgress& at, const std::string& partsBase,
-                         const std::vector<std::string>& volumeNames) {
+                         const std::vector<std::string>& volumeNames, const std::string& sourcePath) {
     NextDiskWanted wanted;
     std::int64_t size = 0;
     if (at.part < set.parts.size()) {
@@ -175,6 +225,7 @@ NextDiskWanted WantedFor(const SetFileSizes& set, const SetProgress& at, const s
     }
     wanted.place.bytes = size + set.manifest + set.index;
     wanted.place.largestFile = size;
+    wanted.place.sourcePath = sourcePath;
     wanted.place.fileNames = {wanted.fileName, FileNameComponent(ManifestName(partsBase))};
     if (set.index > 0) wanted.place.fileNames.push_back(FileNameComponent(par2::IndexFileName(SplitRecoveryBase(partsBase))));
     return wanted;
@@ -223,7 +274,9 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
         shares.push_back(PlaceOnDisk(set, at, room));
         at = After(shares.back());
     }
-    if (AllPlaced(set, After(shares.front()))) {
+    const auto holdsEarlierSet = [&](const std::string& folder) { return !EarlierSetOn(folder, source).leftovers.empty(); };
+    if (AllPlaced(set, After(shares.front())) && !shares.front().clearsEarlier &&
+        std::none_of(known.begin() + 1, known.end(), holdsEarlierSet)) {
         // The first disk holds it all: a split onto one disk, as fast as ever.
         source.Close();
         const PartSizing asked = std::holds_alternative<FillDisk>(sizing) ? PartSizing{PartBytes{layout.partSize}} : sizing;
@@ -233,17 +286,17 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
     if (shares.front().Empty()) {
         const DiskRoom room = PlannedRoomOf(known.front(), firstBase, source.Identity());
         const SetFileSizes first{{set.parts.front()}, {}, set.manifest, set.index};
-        return SplitResult{SplitOutcome::NoRoom, std::max<std::int64_t>(ShortOfRoom(first, room), 1)};
+        return SplitResult{SplitOutcome::NoRoom, std::max<std::int64_t>(ShortOfRoomOnDisk(first, room), 1)};
     }
-    // One question for the disks known, before a byte; each later disk asks its own.
+    // One question for the disks known, before a byte; each later disk asks its own. It counts
+    // every part of the earlier set on them, those written over and those that go.
     EarlierParts earlier;
     for (std::size_t d = 0; d < known.size(); ++d) {
-        if (shares[d].endPart == shares[d].firstPart) continue;
         const EarlierParts there =
-            FindEarlierPartsAmong(PartsBaseIn(known[d], source.Path()), sourcePath, source.Identity(),
-                                  static_cast<std::int64_t>(shares[d].firstPart) + 1, static_cast<std::int64_t>(shares[d].endPart));
+            FindEarlierPartsOnDisk(PartsBaseIn(known[d], source.Path()), sourcePath, source.Identity(),
+                                   static_cast<std::int64_t>(shares[d].firstPart) + 1, static_cast<std::int64_t>(shares[d].endPart));
         if (there.sourceAmongParts) return SplitOutcome::SourceIsAPart;
-        earlier.replaced += there.replaced;
+        earlier.replaced += there.Count();
         if (!earlier.link) earlier.link = there.link;
     }
     if (earlier.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, earlier.Count(), earlier.link))) {
@@ -267,7 +320,7 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
                 share = shares[d++];
                 if (share.Empty()) continue;
             } else {
-                NextDiskWanted wanted = WantedFor(set, at, firstBase, volumeNames);
+                NextDiskWanted wanted = WantedFor(set, at, firstBase, volumeNames, source.Path());
                 wanted.lastFile = split.LastFile();
                 wanted.sourcePath = source.Path();
                 const std::optional<std::string> next = disks.NextFolder(wanted);
@@ -284,8 +337,8 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
                 // The prompt found room there, which has gone since: another disk is asked for.
                 if (share.Empty()) continue;
                 const EarlierParts there =
-                    FindEarlierPartsAmong(partsBase, sourcePath, source.Identity(), static_cast<std::int64_t>(share.firstPart) + 1,
-                                          static_cast<std::int64_t>(share.endPart));
+                    FindEarlierPartsOnDisk(partsBase, sourcePath, source.Identity(), static_cast<std::int64_t>(share.firstPart) + 1,
+                                           static_cast<std::int64_t>(share.endPart));
                 if (there.sourceAmongParts) continue;
                 if (there.Count() > 0 && !frontEnd.replaceParts.Confirm(PartsExistQuestion(sourcePath, there.Count(), there.link))) {
                     continue;
@@ -294,6 +347,9 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
             split.Write(folder, share);
             at = After(share);
             if (!disks.DisksStay()) split.Released();
+        }
+        for (std::size_t d = 0; d < known.size(); ++d) {
+            if (shares[d].Empty()) split.ClearEarlierSet(known[d]);
         }
     } catch (const OperationStopped&) {
         split.RemoveWritten(disks.DisksStay());

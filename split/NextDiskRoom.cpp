@@ -5,8 +5,10 @@
 
 #include "base/Translation.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/FileIdentity.h"
 #include "platform/FolderRoom.h"
 #include "platform/PathCalls.h"
+#include "split/SplitPieces.h"
 #include "text/PathComponents.h"
 #include "text/SizeTexts.h"
 
@@ -29,7 +31,14 @@ std::string PlaceRefusal(const std::string& folder, const PlaceWanted& wanted) {
     }
     if (!room->plain) return {};
     std::int64_t budget = room->available;
-    for (const std::string& name : wanted.fileNames) budget += RoomOfReplaced(JoinFolderAndName(folder, name));
+    if (wanted.sourcePath.empty()) {
+        for (const std::string& name : wanted.fileNames) budget += RoomOfReplaced(JoinFolderAndName(folder, name));
+    } else {
+        // As the split will place its files there: the earlier set's parts may go first.
+        const DiskRoom planned = PlannedRoomOf(folder, PartsBaseIn(folder, wanted.sourcePath),
+                                               IdentityOf(wanted.sourcePath).value_or(FileIdentity{}));
+        budget = planned.available + planned.replacedSetFiles + planned.earlierParts;
+    }
     // Whole blocks of each file, as the plan counts them; a block more for the set's files.
     const std::int64_t need = room->Taken(wanted.bytes) + room->block * static_cast<std::int64_t>(wanted.fileNames.size());
     if (need <= budget) return {};

@@ -24,6 +24,10 @@ std::string LeftoverNotRemovedText(const std::string& partPath, const std::strin
     return Formatted(_("Часть прежнего набора %s не удалена: %s"), {FileNameComponent(partPath), reason});
 }
 
+std::string EarlierSetFileNotRemovedText(const std::string& path, const std::string& reason) {
+    return Formatted(_("Файл прежнего набора %s не удалён: %s"), {FileNameComponent(path), reason});
+}
+
 std::string ManifestNotWrittenText(const std::string& manifestPath, const std::string& reason) {
     return Formatted(_("Файл контрольной суммы %s не записан: %s"), {FileNameComponent(manifestPath), reason});
 }

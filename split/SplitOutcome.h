@@ -72,6 +72,8 @@ std::string PartsExistQuestion(const std::string& sourcePath, std::int64_t parts
 
 // The note of a part of an earlier set that could not be removed after the new one was whole.
 std::string LeftoverNotRemovedText(const std::string& partPath, const std::string& reason);
+// The same for its manifest or a recovery file, on a disk that the new set leaves empty.
+std::string EarlierSetFileNotRemovedText(const std::string& path, const std::string& reason);
 
 // A declined split tells the question that was answered no; a refused one names its source.
 Report SplitReport(const SplitResult& result, const std::string& declinedQuestion = "", const std::string& sourcePath = "");

@@ -12,6 +12,7 @@
 #include "platform/FolderRoom.h"
 #include "platform/PathCalls.h"
 #include "platform/SmallFile.h"
+#include "set/EarlierSet.h"
 #include "set/PartNames.h"
 #include "set/RecoveryNames.h"
 #include "text/PathComponents.h"
@@ -143,6 +144,9 @@ DiskRoom PlannedRoomOf(const std::string& folder, const std::string& partsBase, 
     room.replacedPart = [partsBase](std::size_t part) {
         return RoomOfReplaced(PartName(partsBase, static_cast<std::int64_t>(part) + 1));
     };
+    for (const std::string& part : FindEarlierPartsOnDisk(partsBase, {}, source, 1, 0).leftovers) {
+        room.earlierParts += RoomOfReplaced(part);
+    }
     return room;
 }
 

@@ -95,7 +95,8 @@ SetFileSizes SetFilesOf(const PartLayout& layout, const std::string& partsBase, 
                         const std::optional<par2::RecoveryWish>& wish);
 
 // The room of the folder's disk as the plan counts it: what the split replaces there (the
-// parts of those names, the set's files) is given back. A disk whose free space is no promise,
+// parts of those names, the set's files) is given back, and what a split onto several disks
+// removes there first (the earlier set's parts of any number). A disk whose free space is no promise,
 // or whose room cannot be asked, has room without end: nothing is refused there before it is
 // tried. A copy onto the source's own file system may share the source's blocks where the
 // file system can (XFS, btrfs).

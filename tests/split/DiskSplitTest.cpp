@@ -19,9 +19,12 @@
 #include "platform/FolderRoom.h"
 #include "platform/SystemCalls.h"
 #include "set/Manifest.h"
+#include "set/PartSet.h"
+#include "set/SetCheck.h"
 #include "set/PartNames.h"
 #include "split/DiskPlan.h"
 #include "split/NextDiskRoom.h"
+#include "split/SplitOutcome.h"
 #include "split/SplitPieces.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/RunProgram.h"
@@ -63,6 +66,12 @@ TEST(DiskPlan, WholePartsGoBesideTheSetFilesThenWholeVolumes) {
     // What an earlier set's file of a part's name gives back counts as room.
     DiskRoom replacing{.available = 128, .block = 4, .replacedPart = [](std::size_t) { return std::int64_t{100}; }};
     EXPECT_EQ(PlaceOnDisk(set, {}, replacing).endPart, 4u);
+    // So do the earlier set's parts of other numbers there, which go first only where the share
+    // needs their room; else they stay until it is whole.
+    const DiskShare cleared = PlaceOnDisk(set, {}, DiskRoom{.available = 128, .block = 4, .earlierParts = 300});
+    EXPECT_EQ(std::tie(cleared.endPart, cleared.endVolume, cleared.clearsEarlier), std::tuple(4u, 0u, true));
+    const DiskShare beside = PlaceOnDisk(set, {}, DiskRoom{.available = 600, .block = 4, .earlierParts = 300});
+    EXPECT_EQ(std::tie(beside.endPart, beside.endVolume, beside.clearsEarlier), std::tuple(4u, 2u, false));
     EXPECT_EQ(MissingBytes(set, {3, 1}, 4), 8 + 20 + 40 + 104);
 }
 
@@ -263,6 +272,76 @@ TEST_F(DiskSplitTest, TheNextDiskIsAskedForAndACancelTellsWhatTheDisksHold) {
     WriteFile(Disk(3) + "other", PatternBytes(kMiB + 4096, 1));
     EXPECT_EQ(PlaceRefusal(Disk(3), *first.place).substr(0, 50), std::string("На этом диске не хватает места: нужно ещё").substr(0, 50));
     EXPECT_EQ(PlaceRefusal(folder / "nowhere", *first.place), "Указанной папки нет!");
+}
+
+// A set cut anew in another size onto the same disks: every file of the earlier set on a disk
+// is the split's to replace, whatever its numbers. Its parts count in the question and as room
+// (no disk here holds both sets' parts), and afterwards each disk holds the new set's files
+// alone, one the new set leaves empty none, so that the disks' files copied into one folder
+// make the new set whole, nothing over, and join to the source.
+TEST_F(DiskSplitTest, ASetCutAnewOntoTheSameDisksLeavesNothingOfTheEarlierOne) {
+    MountDisks(4, 5 * kMiB);
+    using Names = std::vector<std::string>;
+    const Names set{"film.crc", "film.par2"};
+    const struct {
+        const char* name;
+        std::vector<int> disks;  // in the order given
+        std::int64_t partSize;
+        std::int64_t partsThere;  // of the earlier set on them, as the question counts them
+        std::vector<Names> parts;  // on disks 1 to 4
+    } runs[] = {
+        {"2 MiB parts onto three disks", {1, 2, 3}, 2 * kMiB, 0,
+         {{"film.001", "film.002"}, {"film.003", "film.004"}, {"film.005"}, {}}},
+        {"1 MiB parts onto the same three", {1, 2, 3}, kMiB, 5,
+         {{"film.001", "film.002", "film.003", "film.004"}, {"film.005", "film.006", "film.007", "film.008"},
+          {"film.009", "film.010"}, {}}},
+        {"3 MiB parts onto all four, the empty one first: the last is left empty", {4, 1, 2, 3}, 3 * kMiB, 10,
+         {{"film.002"}, {"film.003", "film.004"}, {}, {"film.001"}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        confirmation.questions.clear();
+        std::vector<std::string> folders;
+        for (int d : run.disks) folders.push_back(Disk(d));
+        ListedDisks disks(folders);
+        ASSERT_EQ(SplitOnto(disks, std::nullopt, PartBytes{run.partSize}), SplitOutcome::Done);
+        EXPECT_TRUE(notes.notes.empty()) << notes.notes.front();
+        if (run.partsThere == 0) {
+            EXPECT_TRUE(confirmation.questions.empty());
+        } else {
+            EXPECT_EQ(confirmation.questions, Names{PartsExistQuestion(folder / "film.avi", run.partsThere)});
+        }
+        const fs::path together = folder / ("together" + std::to_string(run.partSize));
+        fs::create_directory(together);
+        Names parts;
+        for (int d = 1; d <= 4; ++d) {
+            SCOPED_TRACE(d);
+            Names expected = run.parts[d - 1];
+            if (!expected.empty()) expected.insert(expected.end(), set.begin(), set.end());
+            EXPECT_EQ(NamesOn(d), expected);
+            for (const std::string& name : NamesOn(d)) {
+                fs::copy_file(Disk(d) + name, together / name, fs::copy_options::overwrite_existing);
+            }
+            parts.insert(parts.end(), run.parts[d - 1].begin(), run.parts[d - 1].end());
+        }
+        // What a join and verify take from the folder: the whole set, and no part after it.
+        const PartSet gathered = PartSet::Gather(together / "film.001");
+        ASSERT_TRUE(gathered.Manifest().manifest);
+        const PartSetCheck check = CheckPartSet(gathered, *gathered.Manifest().manifest);
+        EXPECT_EQ(check.verdict, PartSetCheck::Verdict::Complete) << check.problemPart;
+        EXPECT_EQ(check.partCount, static_cast<int>(parts.size()));
+        EXPECT_TRUE(check.leftovers.empty());
+        std::sort(parts.begin(), parts.end());
+        std::string joined;
+        for (const std::string& name : parts) joined += ReadFile(together / name);
+        EXPECT_TRUE(joined == content);
+    }
+    // The next-disk prompt counts the room alike: a disk that the earlier set fills takes the
+    // next part once the split's source tells whose set that is.
+    PlaceWanted place{.bytes = 2 * kMiB + 8192, .largestFile = 2 * kMiB, .fileNames = {"film.005", "film.crc", "film.par2"}};
+    EXPECT_NE(PlaceRefusal(Disk(2), place), "");
+    place.sourcePath = folder / "film.avi";
+    EXPECT_EQ(PlaceRefusal(Disk(2), place), "");
 }
 
 // FAT holds no file above 4 GiB - 1 byte: whatever size is asked, no part is larger there.
