@@ -282,7 +282,13 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
         const PartSizing asked = std::holds_alternative<FillDisk>(sizing) ? PartSizing{PartBytes{layout.partSize}} : sizing;
         return Split(sourcePath, asked, frontEnd, manifest, wish, known.front());
     }
-    if (disks.DisksStay() && !AllPlaced(set, at)) return SplitResult{SplitOutcome::NoRoom, MissingBytes(set, at, block)};
+    if (disks.DisksStay() && !AllPlaced(set, at)) {
+        // The first part on none of them: more disks of that kind would not help.
+        if (std::all_of(shares.begin(), shares.end(), [](const DiskShare& share) { return share.Empty(); })) {
+            return SplitResult{SplitOutcome::PartLargerThanDisks, layout.partSize};
+        }
+        return SplitResult{SplitOutcome::NoRoom, MissingBytes(set, at, block)};
+    }
     if (shares.front().Empty()) {
         const DiskRoom room = PlannedRoomOf(known.front(), firstBase, source.Identity());
         const SetFileSizes first{{set.parts.front()}, {}, set.manifest, set.index};

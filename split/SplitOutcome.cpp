@@ -47,6 +47,9 @@ Report SplitReport(const SplitResult& result, const std::string& declinedQuestio
         case SplitOutcome::NoRoom:
             return {ReportKind::Warning, Formatted(_("Не хватает места для частей файла: нужно ещё %s!"),
                                                    {ThreeUnitSizeText(result.missingBytes, DecimalSeparatorOfEnvironment())})};
+        case SplitOutcome::PartLargerThanDisks:
+            return {ReportKind::Warning, Formatted(_("Часть файла (%s) не помещается ни на один из дисков: укажите части поменьше!"),
+                                                   {ThreeUnitSizeText(result.missingBytes, DecimalSeparatorOfEnvironment())})};
         case SplitOutcome::Cancelled:
             return {ReportKind::Cancelled, _("Разрезка файла прервана. На дисках остались:") + DisksWrittenText(result.disks)};
         case SplitOutcome::SourceIsAPart:

@@ -31,6 +31,9 @@ enum class SplitOutcome {
     Stopped,
     // Nothing was written: the disks cannot hold the set, missing the bytes said.
     NoRoom,
+    // Nothing was written: a part of the size said fits on none of the disks given, so that
+    // more of them would not help.
+    PartLargerThanDisks,
     // A split onto several disks whose next disk the user did not give: the disks written
     // keep what they hold.
     Cancelled,
@@ -45,7 +48,7 @@ struct DiskWritten {
 
 struct SplitResult {
     SplitOutcome outcome;
-    std::int64_t missingBytes = 0;        // NoRoom
+    std::int64_t missingBytes = 0;        // NoRoom; PartLargerThanDisks: the part's size
     std::vector<DiskWritten> disks = {};  // Cancelled
 
     SplitResult(SplitOutcome ended) : outcome(ended) {}  // NOLINT: an outcome alone is a result

@@ -223,6 +223,11 @@ TEST_F(DiskSplitTest, ASetTheDisksCannotHoldIsRefusedBeforeAByte) {
     EXPECT_TRUE(NamesOn(1).empty());
     EXPECT_TRUE(NamesOn(2).empty());
     EXPECT_TRUE(confirmation.questions.empty());
+    // Parts larger than each disk: more disks would not help, and the refusal says so.
+    const SplitResult tooLarge = SplitOnto(disks, std::nullopt, PartBytes{5 * kMiB});
+    EXPECT_EQ(tooLarge, SplitOutcome::PartLargerThanDisks);
+    EXPECT_EQ(SplitReport(tooLarge).text, "Часть файла (5.12 Мб) не помещается ни на один из дисков: укажите части поменьше!");
+    EXPECT_TRUE(NamesOn(1).empty());
 }
 
 // One disk too small: said before the first byte, with what is missing. The earlier set of the
