@@ -20,7 +20,7 @@ struct FolderRoom {
     std::int64_t block = 1;      // the unit of allocation (f_frsize; a FAT cluster)
     bool fat = false;            // MSDOS_SUPER_MAGIC: no file above kLargestFatFile
     bool plain = false;          // its free space counts plainly
-    bool sharesBlocks = false;   // a copy of a file on it may share the original's blocks (reflink)
+    bool sharesBlocks = false;   // a copy made on it may share its source's blocks (reflink)
 
     // The bytes a file of `size` takes there: whole blocks.
     std::int64_t Taken(std::int64_t size) const { return (size + block - 1) / block * block; }
