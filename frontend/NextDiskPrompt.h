@@ -27,6 +27,8 @@ struct PlaceWanted {
     std::vector<std::string> fileNames;
     // The split's source: an earlier set of its name there goes, and its room counts too.
     std::string sourcePath;
+    // The folders this split has written parts to: none of them is the next disk's.
+    std::vector<std::string> foldersWritten;
 };
 
 struct NextDiskQuestion {

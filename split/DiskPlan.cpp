@@ -67,6 +67,14 @@ std::int64_t ShortOfRoomOnDisk(const SetFileSizes& set, const DiskRoom& room) {
     return std::min(ShortOfRoom(set, room), cleared);
 }
 
+std::int64_t BytesOnDisk(const SetFileSizes& set, const DiskShare& share, const DiskRoom& room) {
+    if (share.Empty()) return 0;
+    std::int64_t bytes = room.Taken(set.manifest) + room.Taken(set.index);
+    for (std::size_t p = share.firstPart; p < share.endPart; ++p) bytes += room.Taken(set.parts[p]);
+    for (std::size_t v = share.firstVolume; v < share.endVolume; ++v) bytes += room.Taken(set.volumes[v]);
+    return bytes;
+}
+
 SetProgress After(const DiskShare& share) { return {share.endPart, share.endVolume}; }
 
 bool AllPlaced(const SetFileSizes& set, const SetProgress& progress) {

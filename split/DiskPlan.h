@@ -66,6 +66,10 @@ std::int64_t ShortOfRoom(const SetFileSizes& set, const DiskRoom& room);
 // The same for a disk of a split onto several, where the earlier set's parts may go first.
 std::int64_t ShortOfRoomOnDisk(const SetFileSizes& set, const DiskRoom& room);
 
+// What a share takes of its disk, in its blocks: the set's files beside its parts and
+// volumes; nothing for an empty share.
+std::int64_t BytesOnDisk(const SetFileSizes& set, const DiskShare& share, const DiskRoom& room);
+
 // What follows a share.
 SetProgress After(const DiskShare& share);
 bool AllPlaced(const SetFileSizes& set, const SetProgress& progress);

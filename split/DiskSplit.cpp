@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "base/Errors.h"
@@ -18,6 +19,7 @@
 #include "set/RecoveryNames.h"
 #include "set/SetInAdvance.h"
 #include "set/SplitRecovery.h"
+#include "split/NextDiskRoom.h"
 #include "split/SplitPieces.h"
 #include "text/PathComponents.h"
 
@@ -264,14 +266,26 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
     const std::string firstBase = PartsBaseIn(known.front(), source.Path());
     const SetFileSizes set = SetFilesOf(layout, firstBase, source, manifest, wish);
 
-    // The known disks' shares, in turn.
+    // The known disks' shares, in turn. A folder given twice would take its own parts for an
+    // earlier set's; folders on one file system share its room.
+    for (std::size_t d = 1; d < known.size(); ++d) {
+        if (IsAFolderWritten(known[d], {known.begin(), known.begin() + static_cast<std::ptrdiff_t>(d)})) {
+            SplitResult twice(SplitOutcome::FolderGivenTwice);
+            twice.disks = {DiskWritten{known[d], {}}};
+            return twice;
+        }
+    }
     std::vector<DiskShare> shares;
+    std::map<dev_t, std::int64_t> plannedOn;
     SetProgress at;
     std::int64_t block = 1;
     for (const std::string& folder : known) {
-        const DiskRoom room = PlannedRoomOf(folder, PartsBaseIn(folder, source.Path()), source.Identity());
+        DiskRoom room = PlannedRoomOf(folder, PartsBaseIn(folder, source.Path()), source.Identity());
+        const std::optional<FileIdentity> where = IdentityOf(folder);
+        if (where) room.available -= plannedOn[where->device];
         block = room.block;
         shares.push_back(PlaceOnDisk(set, at, room));
+        if (where) plannedOn[where->device] += BytesOnDisk(set, shares.back(), room);
         at = After(shares.back());
     }
     const auto holdsEarlierSet = [&](const std::string& folder) { return !EarlierSetOn(folder, source).leftovers.empty(); };
@@ -329,6 +343,7 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
                 NextDiskWanted wanted = WantedFor(set, at, firstBase, volumeNames, source.Path());
                 wanted.lastFile = split.LastFile();
                 wanted.sourcePath = source.Path();
+                for (const DiskWritten& written : split.Written()) wanted.place.foldersWritten.push_back(written.folder);
                 const std::optional<std::string> next = disks.NextFolder(wanted);
                 // A close of the window while the prompt waits ends the question as a stop.
                 StopWhenAsked(frontEnd.messages);
@@ -338,6 +353,7 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
                     return cancelled;
                 }
                 folder = *next;
+                if (IsAFolderWritten(folder, wanted.place.foldersWritten)) continue;
                 const std::string partsBase = PartsBaseIn(folder, source.Path());
                 share = PlaceOnDisk(set, at, PlannedRoomOf(folder, partsBase, source.Identity()));
                 // The prompt found room there, which has gone since: another disk is asked for.

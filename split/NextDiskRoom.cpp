@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "base/Translation.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FileIdentity.h"
@@ -22,8 +24,15 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
+bool IsAFolderWritten(const std::string& folder, const std::vector<std::string>& written) {
+    const std::optional<FileIdentity> here = IdentityOf(folder);
+    return here && std::any_of(written.begin(), written.end(), [&](const std::string& earlier) { return IdentityOf(earlier) == here; });
+}
+
 std::string PlaceRefusal(const std::string& folder, const PlaceWanted& wanted) {
     if (folder.empty() || !IsFolder(folder)) return _("Указанной папки нет!");
+    // Its parts there would count as an earlier set's, to be written over.
+    if (IsAFolderWritten(folder, wanted.foldersWritten)) return _(kFolderWrittenText);
     const std::optional<FolderRoom> room = RoomOf(folder);
     if (!room) return {};
     if (room->fat && wanted.largestFile > kLargestFatFile) {

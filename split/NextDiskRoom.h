@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "base/Translation.h"
 #include "frontend/NextDiskPrompt.h"
 #include "platform/MountTable.h"
 
 namespace skarvel {
+
+inline constexpr const char* kFolderWrittenText = N_("На этом диске уже есть части этой разрезки: укажите другой диск!");
+
+// Whether `folder` is one of the folders `written`, by what they are on their disk.
+bool IsAFolderWritten(const std::string& folder, const std::vector<std::string>& written);
 
 // Why the folder cannot take what the split wants to put there next, in the prompt's words;
 // empty when it can. A folder whose room cannot be asked is taken: the write will tell.

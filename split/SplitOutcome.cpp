@@ -47,6 +47,8 @@ Report SplitReport(const SplitResult& result, const std::string& declinedQuestio
         case SplitOutcome::NoRoom:
             return {ReportKind::Warning, Formatted(_("Не хватает места для частей файла: нужно ещё %s!"),
                                                    {ThreeUnitSizeText(result.missingBytes, DecimalSeparatorOfEnvironment())})};
+        case SplitOutcome::FolderGivenTwice:
+            return {ReportKind::Warning, Formatted(_("Папка %s указана дважды: каждый диск указывается один раз!"), {result.disks.front().folder})};
         case SplitOutcome::PartLargerThanDisks:
             return {ReportKind::Warning, Formatted(_("Часть файла (%s) не помещается ни на один из дисков: укажите части поменьше!"),
                                                    {ThreeUnitSizeText(result.missingBytes, DecimalSeparatorOfEnvironment())})};

@@ -34,6 +34,8 @@ enum class SplitOutcome {
     // Nothing was written: a part of the size said fits on none of the disks given, so that
     // more of them would not help.
     PartLargerThanDisks,
+    // Nothing was written: a folder was given twice as a disk (the first of `disks`).
+    FolderGivenTwice,
     // A split onto several disks whose next disk the user did not give: the disks written
     // keep what they hold.
     Cancelled,
@@ -49,7 +51,7 @@ struct DiskWritten {
 struct SplitResult {
     SplitOutcome outcome;
     std::int64_t missingBytes = 0;        // NoRoom; PartLargerThanDisks: the part's size
-    std::vector<DiskWritten> disks = {};  // Cancelled
+    std::vector<DiskWritten> disks = {};  // Cancelled; FolderGivenTwice: that folder
 
     SplitResult(SplitOutcome ended) : outcome(ended) {}  // NOLINT: an outcome alone is a result
     SplitResult(SplitOutcome ended, std::int64_t missing) : outcome(ended), missingBytes(missing) {}

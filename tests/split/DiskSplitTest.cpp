@@ -279,6 +279,34 @@ TEST_F(DiskSplitTest, TheNextDiskIsAskedForAndACancelTellsWhatTheDisksHold) {
     EXPECT_EQ(PlaceRefusal(folder / "nowhere", *first.place), "Указанной папки нет!");
 }
 
+// A disk already written by this split is never the next one, nor a folder given twice, and
+// folders on one file system share its room: this split's own parts would count as an
+// earlier set's, to be written over, and the room twice.
+TEST_F(DiskSplitTest, NoDiskIsTakenTwiceNorItsRoom) {
+    MountDisks(2, 6 * kMiB);
+    ScriptedPrompt prompt;
+    prompt.folders = {Disk(1), Disk(2)};  // the disk just written offered again, then the next
+    PromptedDisks asked(prompt, Disk(1));
+    ASSERT_EQ(SplitOnto(asked), SplitOutcome::Done);
+    ASSERT_EQ(prompt.questions.size(), 2u);  // asked again
+    EXPECT_EQ(PlaceRefusal(Disk(1), *prompt.questions[0].place), "На этом диске уже есть части этой разрезки: укажите другой диск!");
+    std::string joined;
+    for (int k = 1; k <= 10; ++k) joined += ReadFile(Disk(k <= 5 ? 1 : 2) + PartName("film", k));
+    EXPECT_TRUE(joined == content);
+
+    for (int d = 1; d <= 2; ++d)
+        for (const std::string& name : NamesOn(d)) fs::remove(Disk(d) + name);
+    ListedDisks twice({Disk(1), Disk(1)});
+    const SplitResult refused = SplitOnto(twice);
+    EXPECT_EQ(refused, SplitOutcome::FolderGivenTwice);
+    EXPECT_EQ(SplitReport(refused).text, "Папка " + Disk(1) + " указана дважды: каждый диск указывается один раз!");
+    fs::create_directory(Disk(1) + "a");
+    fs::create_directory(Disk(1) + "b");
+    ListedDisks oneFileSystem({Disk(1) + "a/", Disk(1) + "b/"});
+    EXPECT_EQ(SplitOnto(oneFileSystem), SplitOutcome::NoRoom);
+    EXPECT_TRUE(fs::is_empty(Disk(1) + "a/"));
+}
+
 // A set cut anew in another size onto the same disks: every file of the earlier set on a disk
 // is the split's to replace, whatever its numbers. Its parts count in the question and as room
 // (no disk here holds both sets' parts), and afterwards each disk holds the new set's files
