@@ -87,15 +87,30 @@ std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFron
 
 // A finished join leaves no note: it goes once the check has passed, and with the joined file
 // that a failed rebuild removed. Any other end keeps it with the file.
+constexpr const char* kJoinGoesOnFromText = N_("Собранный файл сохранён: соединение можно продолжить с части %s.");
+
 JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd& frontEnd) {
     switch (result.outcome) {
         case JoinOutcome::Done: {
             MessagesWhenDue messages(&frontEnd.messages);
-            note.Remove(messages);
+            // The file is whole and checked whatever becomes of its note.
+            try {
+                note.Remove(messages);
+            } catch (const FileError& error) {
+                frontEnd.notes.Note(Formatted(_("Заметка о незаконченном соединении не удалена: %s"), {error.Message()}));
+            }
             break;
         }
         case JoinOutcome::CannotRebuild:
-        case JoinOutcome::RebuiltPartWrong: note.Drop(); break;
+        case JoinOutcome::RebuiltPartWrong:
+            if (note.FileKept() && note.AnyWhole()) {
+                MessagesWhenDue messages(&frontEnd.messages);
+                note.Keep(messages);
+                frontEnd.notes.Note(Formatted(_(kJoinGoesOnFromText), {note.NextPart()}));
+            } else {
+                note.Drop();
+            }
+            break;
         case JoinOutcome::ChecksumMismatch: {
             MessagesWhenDue messages(&frontEnd.messages);
             note.KeepNoneWhole(messages);
@@ -106,7 +121,7 @@ JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd&
             note.Keep(messages);
             // A cancel at a disk's question is where a join is most often gone on with.
             if (result.outcome == JoinOutcome::Cancelled && note.AnyWhole()) {
-                frontEnd.notes.Note(Formatted(_("Собранный файл сохранён: соединение можно продолжить с части %s."), {note.NextPart()}));
+                frontEnd.notes.Note(Formatted(_(kJoinGoesOnFromText), {note.NextPart()}));
             }
             break;
         }
@@ -209,10 +224,18 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         }
         return Settled(result, note, frontEnd);
     } catch (const OperationStopped&) {
-        // A stop keeps what is whole on the device for the next join to go on with.
+        // A stop keeps what is whole on the device for the next join to go on with, the note
+        // naming all of it.
         if (!note.AnyWhole()) {
             UnlinkPath(joinedPath);
             note.Drop();
+        } else {
+            try {
+                MessagesWhenDue messages(nullptr);
+                note.Keep(messages);
+            } catch (const Exception&) {
+                // The note as it stands names less, never more.
+            }
         }
         return {JoinOutcome::Stopped};
     }

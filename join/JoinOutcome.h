@@ -32,7 +32,8 @@ enum class JoinOutcome {
     // Nothing was written: the part just below the picked one is there, and no one could be
     // asked where to start.
     PartBelowUnasked,
-    // The user stopped it; the joined file is removed.
+    // The user stopped it; the joined file is removed, unless parts of it are whole on the
+    // device, which stay with their note for a join that goes on.
     Stopped,
     // Nothing was written: the manifest's set lacks this part, or this part does not fit in.
     PartMissing,

@@ -366,7 +366,11 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
     Digest digest = sum.digest;
     if (recovery && recovery->Known()) {
         const JoinedRecovery::Outcome& outcome = recovery->Follower()->Result();
-        if (const std::optional<JoinResult> refusal = RefusalOfRecovery(outcome, joinedPath, frontEnd.notes)) return *refusal;
+        // A disk gone on without on the chance of volumes still to come may turn up again: what
+        // is whole stays for a join that goes on.
+        if (const std::optional<JoinResult> refusal = RefusalOfRecovery(outcome, joinedPath, frontEnd.notes, note.AnyWhole())) {
+            return *refusal;
+        }
         if (outcome.digest) size = outcome.size, digest = *outcome.digest;
     }
     if (!atTheSetsStart) return {JoinOutcome::Done};

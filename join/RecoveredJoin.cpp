@@ -59,11 +59,11 @@ RecoveryPlan PlanRecoveredJoin(const SetRecovery& recovery) {
 }
 
 std::optional<JoinResult> RefusalOfRecovery(const JoinedRecovery::Outcome& outcome, const std::string& joinedPath,
-                                            CommandNotes& notes) {
+                                            CommandNotes& notes, bool keepJoined) {
     using Status = JoinedRecovery::Outcome::Status;
     switch (outcome.status) {
         case Status::TooFewSlices:
-            UnlinkPath(joinedPath);
+            if (!keepJoined) UnlinkPath(joinedPath);
             return JoinResult{JoinOutcome::CannotRebuild, "", outcome.missingSlices, outcome.recoverySlices};
         case Status::RebuiltWrong:
             UnlinkPath(joinedPath);

@@ -55,8 +55,10 @@ JoinResult JoinWithRecovery(const std::optional<PartSetManifest>& manifest, SetR
                             UnfinishedJoin& note, const KeptJoin* kept = nullptr);
 
 // What the recovery's outcome makes of a join that wrote `joinedPath`: a refusal, with the
-// joined file removed, or nothing, the rebuilt parts noted.
+// joined file removed (for too few slices, kept with `keepJoined`), or nothing, the rebuilt
+// parts noted.
 std::optional<JoinResult> RefusalOfRecovery(const JoinedRecovery::Outcome& outcome, const std::string& joinedPath,
-                                            CommandNotes& notes);
+                                            CommandNotes& notes,
+                                            bool keepJoined = false);
 
 }  // namespace skarvel

@@ -92,14 +92,16 @@ public:
     // the note's write error. The last flush, before the join's check, is not written yet:
     // a join that passes it needs no note, and one that does not keeps it (Keep).
     void Flushed(std::int64_t through, bool last);
-    // The join ended without finishing (its check failed, a question was cancelled): the note
-    // names every part that was flushed.
+    // The join ended without finishing (a question was cancelled, a part could not be had): the
+    // note names every part that was flushed.
     void Keep(MessagesWhenDue& messages);
     // The join ended and its check failed: no part can be vouched for, and the note names
     // none, so that the next join goes on from the first part.
     void KeepNoneWhole(MessagesWhenDue& messages);
     // Whether the note names a part: the file is then worth keeping.
     bool AnyWhole() const;
+    // Whether the joined file is still there for the note to stand beside.
+    bool FileKept() const;
     // The file name of the first part the note does not name, where a join would go on.
     std::string NextPart() const;
     // The join finished and its check passed: the note goes, durably.

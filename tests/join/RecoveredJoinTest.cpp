@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "join/JoinEngine.h"
 #include "join/RepairSet.h"
+#include "join/UnfinishedJoin.h"
 #include "join/VerifySet.h"
 #include "set/PartNames.h"
 #include "split/SplitEngine.h"
@@ -288,15 +289,22 @@ TEST_F(RecoveredMultiDiskTest, ALostDiskBeforeTheVolumesIsGoneOnWithoutTooWhenTh
     EXPECT_FALSE(scripted.prompt.questions[1].canGoOnWithout);  // the last disk holds the volumes
     EXPECT_EQ(scripted.notes.notes, std::vector<std::string>{"Часть файла movie.002 восстановлена по файлам восстановления"});
 
-    // Where they do not, the join says so at the end, keeping what is whole.
+    // Where they do not, the join says so at the end, keeping what is whole for the disk that
+    // may turn up yet.
     fs::remove(folder() / "out/movie.avi");
     fs::remove(folder() / "out/movie.avi.unfinished");
     for (const auto& entry : fs::directory_iterator(folder() / "G"))
         if (entry.path().filename().string().starts_with("movie.vol")) fs::remove(entry.path());
     scripted.prompt.questions.clear();
     scripted.prompt.answers = {testing::ScriptedPrompt::kWithout, Disk("G")};
+    scripted.notes.notes.clear();
     EXPECT_EQ(JoinDisks().outcome, JoinOutcome::CannotRebuild);
     EXPECT_EQ(scripted.prompt.questions.size(), 2u);
+    const std::optional<UnfinishedJoinNote> note = ReadUnfinishedNote(folder() / "out/movie.avi");
+    ASSERT_TRUE(note);
+    ASSERT_EQ(note->whole.size(), 1u);
+    EXPECT_EQ(note->whole[0].name, "movie.001");
+    EXPECT_EQ(scripted.notes.notes.back(), "Собранный файл сохранён: соединение можно продолжить с части movie.002.");
 }
 
 // The first disk, with the recovery files, lies on another file system than the joined file,
