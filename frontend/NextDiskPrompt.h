@@ -25,6 +25,7 @@ struct PlaceWanted {
     std::int64_t largestFile = 0;  // FAT holds no file above 4 GiB - 1
     // The files' names: copies of them there from before are replaced, and their room counts.
     std::vector<std::string> fileNames;
+    std::vector<std::int64_t> fileSizes;  // of each of them, in that order
     // The split's source: an earlier set of its name there goes, and its room counts too.
     std::string sourcePath;
     // The folders this split has written parts to: none of them is the next disk's.

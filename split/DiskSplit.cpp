@@ -229,7 +229,11 @@ NextDiskWanted WantedFor(const SetFileSizes& set, const SetProgress& at, const s
     wanted.place.largestFile = size;
     wanted.place.sourcePath = sourcePath;
     wanted.place.fileNames = {wanted.fileName, FileNameComponent(ManifestName(partsBase))};
-    if (set.index > 0) wanted.place.fileNames.push_back(FileNameComponent(par2::IndexFileName(SplitRecoveryBase(partsBase))));
+    wanted.place.fileSizes = {size, set.manifest};
+    if (set.index > 0) {
+        wanted.place.fileNames.push_back(FileNameComponent(par2::IndexFileName(SplitRecoveryBase(partsBase))));
+        wanted.place.fileSizes.push_back(set.index);
+    }
     return wanted;
 }
 

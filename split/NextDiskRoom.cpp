@@ -48,8 +48,13 @@ std::string PlaceRefusal(const std::string& folder, const PlaceWanted& wanted) {
                                                IdentityOf(wanted.sourcePath).value_or(FileIdentity{}));
         budget = planned.available + planned.replacedSetFiles + planned.earlierParts;
     }
-    // Whole blocks of each file, as the plan counts them; a block more for the set's files.
-    const std::int64_t need = room->Taken(wanted.bytes) + room->block * static_cast<std::int64_t>(wanted.fileNames.size());
+    // Whole blocks of each file, as the plan counts them.
+    std::int64_t need = 0;
+    if (wanted.fileSizes.size() == wanted.fileNames.size()) {
+        for (const std::int64_t size : wanted.fileSizes) need += room->Taken(size);
+    } else {
+        need = room->Taken(wanted.bytes) + room->block * static_cast<std::int64_t>(wanted.fileNames.size());
+    }
     if (need <= budget) return {};
     return Formatted(_("На этом диске не хватает места: нужно ещё %s!"),
                      {ThreeUnitSizeText(need - budget, DecimalSeparatorOfEnvironment())});

@@ -279,6 +279,20 @@ TEST_F(DiskSplitTest, TheNextDiskIsAskedForAndACancelTellsWhatTheDisksHold) {
     EXPECT_EQ(PlaceRefusal(folder / "nowhere", *first.place), "Указанной папки нет!");
 }
 
+// Parts that fill the first disk fit each next one of its size beside the set's files, as
+// the prompt counts their room too.
+TEST_F(DiskSplitTest, PartsThatFillADiskFitTheNextOfItsSize) {
+    MountDisks(3, 4 * kMiB);
+    ScriptedPrompt prompt;
+    prompt.folders = {Disk(2), Disk(3)};
+    PromptedDisks asked(prompt, Disk(1));
+    ASSERT_EQ(SplitOnto(asked, std::nullopt, FillDisk{}), SplitOutcome::Done);
+    ASSERT_EQ(prompt.questions.size(), 2u);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(NamesOn(d).size(), 3u);  // a part, the manifest, the index
+    for (const std::string& name : NamesOn(2)) fs::remove(Disk(2) + name);
+    EXPECT_EQ(PlaceRefusal(Disk(2), *prompt.questions[0].place), "");  // the window's prompt takes the empty disk
+}
+
 // A disk already written by this split is never the next one, nor a folder given twice, and
 // folders on one file system share its room: this split's own parts would count as an
 // earlier set's, to be written over, and the room twice.
