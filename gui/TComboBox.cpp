@@ -58,7 +58,15 @@ void TComboBox::FitEntries() {
     int longest = maxLength_;
     for (int i = 0; i < count(); ++i) longest = std::max(longest, static_cast<int>(itemText(i).size()));
     lineEdit()->setMaxLength(longest);
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+    view()->setTextElideMode(Qt::ElideNone);
+    view()->setMinimumWidth(std::max(widest, view()->sizeHintForColumn(0)) + 2 * view()->frameWidth() + 16);
+}
+
+void TComboBox::showPopup() {
+    FitEntries();
+    QComboBox::showPopup();
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {

@@ -31,6 +31,8 @@ protected:
     // a key that reaches the field directly is caught there.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The list is made as wide as its entries in the font they are shown in by then.
+    void showPopup() override;
 
 private:
     // Takes the key when it types a character; false leaves it to the box.

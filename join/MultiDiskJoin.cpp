@@ -277,13 +277,14 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
         // put on the device, so that the note names it for a join that goes on.
         joined.FlushCopied(messages);
         NextDiskQuestion question{FileNameComponent(current), firstFolder, "", lastRead, joinedPath};
-        const bool rebuilt = recovery && recovery->CanRebuild(messages, number);
-        const bool perhaps = !rebuilt && recovery && recovery->MayRebuildLater(number, lastNumber);
-        question.canGoOnWithout = rebuilt || perhaps;
         // A part beside the last one read is on the disk in hand (a stick that holds several):
         // that disk stays, and the prompt shows where the part is.
         struct stat status {};
         const bool beside = StatPath(current, &status) == 0 && S_ISREG(status.st_mode);
+        const bool rebuilt = recovery && recovery->CanRebuild(messages, number);
+        // Only for a disk that is not in hand: its part may be lost with it.
+        const bool perhaps = !rebuilt && !beside && recovery && recovery->MayRebuildLater(number, lastNumber);
+        question.canGoOnWithout = rebuilt || perhaps;
         if (beside) question.folder = FolderComponent(current);
         const auto [answer, next] = AskForPart(prompt, question, _(kNextDiskQuestion) + question.expectedName, !beside,
                                                perhaps ? kGoOnWithoutDiskPerhapsHint : kGoOnWithoutDiskHint);
