@@ -47,6 +47,16 @@ protected:
         return Split(folder / "movie.avi", PartBytes{partSize}, frontEnd);
     }
 
+    // The message of the write error that ends a split of folder/movie.avi, or "no error".
+    std::string WriteErrorOfSplit(std::int64_t partSize) {
+        try {
+            Split(folder / "movie.avi", PartBytes{partSize}, frontEnd);
+        } catch (const EWriteError& error) {
+            return error.Message();
+        }
+        return "no error";
+    }
+
     // The names and contents of movie.001, movie.002, ... as long as they exist.
     std::vector<std::string> Parts() const {
         std::vector<std::string> parts;
@@ -372,12 +382,7 @@ TEST_F(SplitEngineTest, AFullDiskStopsInThePartBeingWritten) {
     // The unfinished manifest, the first part, and 30000 bytes of the second.
     calls.diskSpace = std::ssize(ManifestText({"movie.avi", 250000, std::nullopt})) + 100000 + 30000;
     ScopedSystemCalls scope(calls);
-    try {
-        Split(folder / "movie.avi", PartBytes{100000}, frontEnd);
-        FAIL() << "no error";
-    } catch (const EWriteError& error) {
-        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". No space left on device");
-    }
+    EXPECT_EQ(WriteErrorOfSplit(100000), "Stream write error: \"" + (folder / "movie.002") + "\". No space left on device");
     EXPECT_EQ(ReadFile(folder / "movie.001"), content.substr(0, 100000));
     EXPECT_EQ(ReadFile(folder / "movie.002"), content.substr(100000, 30000));
     EXPECT_FALSE(Exists(folder / "movie.003"));
@@ -404,12 +409,7 @@ TEST_F(SplitEngineTest, APartWhoseCloseFailsIsTheWriteErrorAndTheSplitEndsThere)
     testing::UnflushedSystemCalls calls;
     calls.failCloseOfCreateNumber = 3;  // the second part: the first part and the manifest come first
     ScopedSystemCalls scope(calls);
-    try {
-        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
-        FAIL() << "no error";
-    } catch (const EWriteError& error) {
-        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
-    }
+    EXPECT_EQ(WriteErrorOfSplit(1024), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
     // The set stays one that no join takes for whole: its manifest never got its CRC-32.
     EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
 }
@@ -421,12 +421,7 @@ TEST_F(SplitEngineTest, AFailedCloseOfTheFirstPartIsItsWriteError) {
     testing::UnflushedSystemCalls calls;
     calls.failCloseOfCreateNumber = 2;  // the first part, created after the manifest
     ScopedSystemCalls scope(calls);
-    try {
-        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
-        FAIL() << "no error";
-    } catch (const EWriteError& error) {
-        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.001") + "\". Input/output error");
-    }
+    EXPECT_EQ(WriteErrorOfSplit(1024), "Stream write error: \"" + (folder / "movie.001") + "\". Input/output error");
     EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
 }
 
@@ -597,12 +592,7 @@ TEST_F(SplitEngineTest, OnAFileSystemInUserSpaceEachPartIsFlushedItself) {
     failing.fileSystemType = kFuse;
     replaceParts.answers = {true};
     ScopedSystemCalls scope(failing);
-    try {
-        Split(folder / "movie.avi", PartBytes{1024}, frontEnd);
-        FAIL() << "no error";
-    } catch (const EWriteError& error) {
-        EXPECT_EQ(error.Message(), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
-    }
+    EXPECT_EQ(WriteErrorOfSplit(1024), "Stream write error: \"" + (folder / "movie.002") + "\". Input/output error");
     EXPECT_EQ(ReadFile(folder / "movie.crc").find("crc32="), std::string::npos);
 }
 
