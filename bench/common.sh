@@ -1,7 +1,38 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the benchmarks share: GNU time, the run folder, the source file, the other load, the
-# timed runs and their medians.
-# Sourced; the caller sets run, work_root, size_mib, keep, gnu_time and a die function.
+# timed runs and their medians, the options of the timed ones.
+# Sourced; the caller sets run, work_root, size_mib, keep, gnu_time and a die function, or
+# has bench_options set them.
+
+# The options durable.sh, recovery.sh and continue.sh take, over their environment's
+# defaults: sets cli, work_root, rounds, size_mib, keep, run and gnu_time, and a die that
+# names the script. $1 is the script's name; -h prints its opening comment.
+bench_options() {
+    bench_name=$1; shift
+    cli=${SKARVEL_CLI:-$TOP/build/cli/skarvel-cli}
+    work_root=${BENCH_WORK:-$TOP/bench/out}
+    rounds=${BENCH_ROUNDS:-5}
+    size_mib=${BENCH_SIZE_MIB:-1024}
+    keep=0
+    run=""
+    gnu_time=/usr/bin/time
+    while (($#)); do
+        case $1 in
+            --cli) cli=$2; shift ;;
+            --work) work_root=$2; shift ;;
+            --rounds) rounds=$2; shift ;;
+            --size-mib) size_mib=$2; shift ;;
+            --keep) keep=1 ;;
+            -h|--help)
+                awk 'NR > 2 && /^#/ { sub(/^# ?/, ""); print; next } NR > 2 { exit }' "$0"
+                echo "usage: bench/$bench_name [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"
+                exit 0 ;;
+            *) exit 64 ;;
+        esac
+        shift
+    done
+}
+die() { echo "${bench_name:-bench}: $*" >&2; exit 1; }
 
 # The run's own folder inside the work folder, removed at the end; $1 names it, $2 is how
 # many times the file must fit in it.

@@ -16,28 +16,7 @@ readonly TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$TOP/bench/common.sh"
 readonly PART_PRESET='100Мб.'
 
-cli=${SKARVEL_CLI:-$TOP/build/cli/skarvel-cli}
-work_root=${BENCH_WORK:-$TOP/bench/out}
-rounds=${BENCH_ROUNDS:-5}
-size_mib=${BENCH_SIZE_MIB:-1024}
-keep=0
-run=""
-gnu_time=/usr/bin/time
-
-die() { echo "continue.sh: $*" >&2; exit 1; }
-
-while (($#)); do
-    case $1 in
-        --cli) cli=$2; shift ;;
-        --work) work_root=$2; shift ;;
-        --rounds) rounds=$2; shift ;;
-        --size-mib) size_mib=$2; shift ;;
-        --keep) keep=1 ;;
-        -h|--help) sed -n '3,8p' "$0"; echo "usage: bench/continue.sh [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"; exit 0 ;;
-        *) exit 64 ;;
-    esac
-    shift
-done
+bench_options continue.sh "$@"
 
 # Dirty pages written back and the parts read once: each join starts from a page-cached set.
 prepare() { sync; cat "$run"/big.[0-9][0-9][0-9] >/dev/null; }

@@ -18,28 +18,7 @@ readonly PART_BYTES=100000000
 readonly PART_PRESET='100Мб.'
 readonly SMALL_PRESET='640Кб.'
 
-cli=${SKARVEL_CLI:-$TOP/build/cli/skarvel-cli}
-work_root=${BENCH_WORK:-$TOP/bench/out}
-rounds=${BENCH_ROUNDS:-5}
-size_mib=${BENCH_SIZE_MIB:-1024}
-keep=0
-run=""
-gnu_time=/usr/bin/time
-
-die() { echo "durable.sh: $*" >&2; exit 1; }
-
-while (($#)); do
-    case $1 in
-        --cli) cli=$2; shift ;;
-        --work) work_root=$2; shift ;;
-        --rounds) rounds=$2; shift ;;
-        --size-mib) size_mib=$2; shift ;;
-        --keep) keep=1 ;;
-        -h|--help) sed -n '3,8p' "$0"; echo "usage: bench/durable.sh [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"; exit 0 ;;
-        *) exit 64 ;;
-    esac
-    shift
-done
+bench_options durable.sh "$@"
 
 # Page cache dropped before a cold round; only root may. Without it the cold rows are left out.
 can_drop=0

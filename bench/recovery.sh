@@ -14,28 +14,7 @@ readonly TOP=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/common.sh
 source "$TOP/bench/common.sh"
 
-cli=${SKARVEL_CLI:-$TOP/build/cli/skarvel-cli}
-work_root=${BENCH_WORK:-$TOP/bench/out}
-rounds=${BENCH_ROUNDS:-5}
-size_mib=${BENCH_SIZE_MIB:-1024}
-keep=0
-run=""
-gnu_time=/usr/bin/time
-
-die() { echo "recovery.sh: $*" >&2; exit 1; }
-
-while (($#)); do
-    case $1 in
-        --cli) cli=$2; shift ;;
-        --work) work_root=$2; shift ;;
-        --rounds) rounds=$2; shift ;;
-        --size-mib) size_mib=$2; shift ;;
-        --keep) keep=1 ;;
-        -h|--help) sed -n '3,9p' "$0"; echo "usage: bench/recovery.sh [--cli PATH] [--work DIR] [--rounds N] [--size-mib N] [--keep]"; exit 0 ;;
-        *) exit 64 ;;
-    esac
-    shift
-done
+bench_options recovery.sh "$@"
 
 # Dirty pages written back and the source read once: each round starts from a page-cached
 # source and no write-back of the round before.
