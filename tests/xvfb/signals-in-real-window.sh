@@ -40,7 +40,7 @@ start() {
   (cd "$work/files" && exec env --default-signal "$skarvel" "$work/files/$chosen") &
   app_pid=$!
   main=$(xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1)
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  focus_window "$main"
 }
 
 # Waits for the program to end, 30 s at most on a busy machine; its status goes to $status.

@@ -28,7 +28,7 @@ head -c 25000000 /dev/urandom > "$work/movie.avi"
 app_pid=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1)
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+focus_window "$main"
 xdotool mousemove --window "$main" 160 115 click 1            # the part size box
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "ab1"                                  # "1" completes to "1.4Мб."
@@ -40,7 +40,7 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Skarvel$' | head -
 [ -e "$work/movie.019" ] && fail "too many parts"
 cat "$work"/movie.0?? | cmp -s - "$work/movie.avi" || fail "parts differ"
 
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+focus_window "$box"
 xdotool key --clearmodifiers Return
 for _ in $(seq 50); do
   xdotool search --onlyvisible --name '^Skarvel$' >/dev/null 2>&1 || break

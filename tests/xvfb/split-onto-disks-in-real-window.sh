@@ -40,7 +40,7 @@ head -c 6000000 /dev/urandom > "$work/film.avi"
 app_pid=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Skarvel - Разрезать' | head -n1)
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+focus_window "$main"
 xdotool mousemove --window "$main" 160 115 click 1            # the part size box
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "1024"                                 # 1024 KiB
@@ -52,7 +52,7 @@ xdotool mousemove --window "$main" 419 29 click 1             # "Разреза�
 
 browser=$(timeout 20 xdotool search --sync --onlyvisible --name 'Выберите папку для первых частей' | head -n1) ||
   fail "no folder browser"
-xdotool windowactivate --sync "$browser" 2>/dev/null || xdotool windowfocus --sync "$browser"
+focus_window "$browser"
 sleep 0.5
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$work/disk1/"
@@ -71,7 +71,7 @@ grep -q crc32= "$work/disk1/film.crc" || fail "the first disk's manifest is not 
 # A stick plugged in while the prompt waits: the prompt puts its folder in the field.
 mount -t tmpfs -o size=4m tmpfs "$work/disk2"
 sleep 1.5
-xdotool windowactivate --sync "$prompt" 2>/dev/null || xdotool windowfocus --sync "$prompt"
+focus_window "$prompt"
 xdotool key --clearmodifiers Return                            # "Продолжить"
 
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Skarvel$' | head -n1) || fail "no box at the end"
@@ -81,7 +81,7 @@ cmp -s "$work/disk1/film.crc" "$work/disk2/film.crc" || fail "the manifests diff
 cmp -s "$work/disk1/film.par2" "$work/disk2/film.par2" || fail "the indexes differ"
 cat "$work"/disk1/film.00? "$work"/disk2/film.00? | cmp -s - "$work/film.avi" || fail "the parts differ from the file"
 
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+focus_window "$box"
 xdotool key --clearmodifiers Return
 sleep 0.5
 kill "$app_pid" 2>/dev/null || true
