@@ -89,7 +89,7 @@ std::variant<JoinStart, JoinResult> WhereToStart(const PartSet& picked, JoinFron
 // that a failed rebuild removed. Any other end keeps it with the file.
 constexpr const char* kJoinGoesOnFromText = N_("Собранный файл сохранён: соединение можно продолжить с части %s.");
 
-JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd& frontEnd) {
+JoinResult Settled(const JoinResult& result, const std::string& joinedPath, UnfinishedJoin& note, JoinFrontEnd& frontEnd) {
     switch (result.outcome) {
         case JoinOutcome::Done: {
             MessagesWhenDue messages(&frontEnd.messages);
@@ -103,7 +103,7 @@ JoinResult Settled(const JoinResult& result, UnfinishedJoin& note, JoinFrontEnd&
         }
         case JoinOutcome::CannotRebuild:
         case JoinOutcome::RebuiltPartWrong:
-            if (note.FileKept() && note.AnyWhole()) {
+            if (JoinedFileExists(joinedPath) && note.AnyWhole()) {
                 MessagesWhenDue messages(&frontEnd.messages);
                 note.Keep(messages);
                 frontEnd.notes.Note(Formatted(_(kJoinGoesOnFromText), {note.NextPart()}));
@@ -222,7 +222,7 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         } else {
             result = JoinFromOneFolder(set, manifest, partCount, joinedPath, frontEnd, note, goOn);
         }
-        return Settled(result, note, frontEnd);
+        return Settled(result, joinedPath, note, frontEnd);
     } catch (const OperationStopped&) {
         // A stop keeps what is whole on the device for the next join to go on with, the note
         // naming all of it.

@@ -219,11 +219,6 @@ void UnfinishedJoin::KeepNoneWhole(MessagesWhenDue& messages) {
     Write(&messages);
 }
 
-bool UnfinishedJoin::FileKept() const {
-    struct stat status {};
-    return LstatPath(joinedPath_, &status) == 0;
-}
-
 std::string UnfinishedJoin::NextPart() const {
     const std::lock_guard lock(mutex_);
     return FileNameComponent(PartName(firstPart_, StartingNumber(firstPart_) + static_cast<std::int64_t>(note_.whole.size())));

@@ -100,8 +100,6 @@ public:
     void KeepNoneWhole(MessagesWhenDue& messages);
     // Whether the note names a part: the file is then worth keeping.
     bool AnyWhole() const;
-    // Whether the joined file is still there for the note to stand beside.
-    bool FileKept() const;
     // The file name of the first part the note does not name, where a join would go on.
     std::string NextPart() const;
     // The join finished and its check passed: the note goes, durably.
