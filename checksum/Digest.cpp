@@ -18,14 +18,16 @@ std::optional<std::uint32_t> Crc32Of(const Digest& digest) {
     return crc;
 }
 
-std::string DigestHex(const Digest& digest) {
+std::string HexOf(std::span<const std::uint8_t> bytes) {
     constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     std::string text;
-    for (const std::uint8_t byte : digest.bytes) {
+    for (const std::uint8_t byte : bytes) {
         text += kHexDigits[byte >> 4];
         text += kHexDigits[byte & 0xF];
     }
     return text;
 }
+
+std::string DigestHex(const Digest& digest) { return HexOf(digest.bytes); }
 
 }  // namespace skarvel

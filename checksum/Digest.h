@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,7 @@ std::optional<std::uint32_t> Crc32Of(const Digest& digest);
 
 // The bytes as upper-case hex digits, as manifests write them: a CRC-32 is 8 digits.
 std::string DigestHex(const Digest& digest);
+// Two upper-case hexadecimal digits a byte.
+std::string HexOf(std::span<const std::uint8_t> bytes);
 
 }  // namespace skarvel

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "par2/SetIdentity.h"
 
+#include "par2/Packets.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -8,7 +10,7 @@ namespace skarvel::par2 {
 
 Md5Digest FileId(const Md5Digest& md5Of16k, std::uint64_t length, std::string_view name) {
     std::uint8_t lengthBytes[8];
-    for (int i = 0; i < 8; ++i) lengthBytes[i] = static_cast<std::uint8_t>(length >> (8 * i));
+    PutLe(lengthBytes, length, 8);
     Md5 md5;
     md5.Update(md5Of16k.data(), md5Of16k.size());
     md5.Update(lengthBytes, sizeof lengthBytes);

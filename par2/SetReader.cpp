@@ -6,6 +6,7 @@
 #include <set>
 
 #include "par2/Packets.h"
+#include "text/Utf8.h"
 
 namespace skarvel::par2 {
 namespace {
@@ -34,37 +35,6 @@ Md5Digest DigestAt(const std::uint8_t* at) {
     return digest;
 }
 
-bool ValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra;
-        std::uint32_t value;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, value = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, value = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            value = value << 6 | (d & 0x3F);
-        }
-        // Overlong forms, surrogates, beyond Unicode.
-        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (value < kLeast[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -73,7 +43,7 @@ bool IsPlainFileName(std::string_view name) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '/' || c < 0x20 || c == 0x7F) return false;
     }
-    return ValidUtf8(name);
+    return IsValidUtf8(name);
 }
 
 SetReader::SetReader(std::optional<Md5Digest> expectedSet) : expected_(expectedSet) {}

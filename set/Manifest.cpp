@@ -114,17 +114,10 @@ std::string RecordedName(std::string_view name) {
 bool StandsForItself(unsigned char byte) { return byte > 0x20 && byte < 0x7F && byte != '%' && byte != '\\'; }
 
 std::string EscapedBytes(std::string_view name) {
-    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     std::string text;
     for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (StandsForItself(byte)) {
-            text += c;
-        } else {
-            text += '%';
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0xF];
-        }
+        const auto byte = static_cast<std::uint8_t>(c);
+        text += StandsForItself(byte) ? std::string(1, c) : '%' + HexOf({&byte, 1});
     }
     return text;
 }

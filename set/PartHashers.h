@@ -22,15 +22,16 @@
 #include <thread>
 #include <vector>
 
+#include "checksum/FileCrc32.h"
 #include "par2/FileHasher.h"
 #include "par2/RecoverySet.h"
 #include "platform/PositionalReader.h"
 
 namespace skarvel {
 
-// The reads of the checksum's follower: a chunk this size is read from the page cache
-// fastest and stays in the second-level cache while it is summed.
-inline constexpr std::size_t kHashChunk = std::size_t{256} << 10;
+// The hashers read in the checksum's chunks: read from the page cache fastest, and kept in
+// the second-level cache while they are summed.
+inline constexpr std::size_t kHashChunk = kChecksumChunkSize;
 
 class PartHashers {
 public:
