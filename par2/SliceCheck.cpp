@@ -27,27 +27,34 @@ void Pad(std::uint64_t have, std::uint64_t sliceSize, Sum sum) {
 // Each slice's CRC-32 against the record, in one pass that also feeds the bytes to `whole`.
 struct CrcPass {
     std::vector<bool> crcMatches;
-    std::uint64_t offset = 0;  // how far the file was read
-    bool ended = false;        // it ended before its recorded length
+    bool exactLength = false;  // the file is as long as recorded, no shorter nor longer
 };
 
+void CheckSlicesFit(const InputFile& recorded, std::uint64_t sliceSize) {
+    if (sliceSize == 0 || recorded.slices.size() != SlicesOf(recorded.length, sliceSize))
+        throw std::invalid_argument("PAR2: the file's slices do not fit its length");
+}
+
 CrcPass SliceCrcs(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader& file, Md5* whole) {
+    CheckSlicesFit(recorded, sliceSize);
     std::vector<std::uint8_t> buffer(kReadChunk);
+    std::uint64_t offset = 0;
+    bool ended = false;
     CrcPass pass;
     pass.crcMatches.assign(recorded.slices.size(), false);
-    for (std::size_t s = 0; s < recorded.slices.size() && !pass.ended; ++s) {
+    for (std::size_t s = 0; s < recorded.slices.size() && !ended; ++s) {
         const std::uint64_t inFile = std::min(sliceSize, recorded.length - s * sliceSize);
         std::uint32_t crc = 0;
         std::uint64_t have = 0;
         while (have < inFile) {
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, inFile - have));
-            const std::size_t got = file.ReadAt(static_cast<std::int64_t>(pass.offset), buffer.data(), want);
+            const std::size_t got = file.ReadAt(static_cast<std::int64_t>(offset), buffer.data(), want);
             crc = Crc32(crc, buffer.data(), got);
             if (whole != nullptr) whole->Update(buffer.data(), got);
             have += got;
-            pass.offset += got;
+            offset += got;
             if (got < want) {
-                pass.ended = true;
+                ended = true;
                 break;
             }
         }
@@ -55,6 +62,8 @@ CrcPass SliceCrcs(const InputFile& recorded, std::uint64_t sliceSize, Positional
         Pad(have, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { crc = Crc32(crc, zeros, n); });
         pass.crcMatches[s] = crc == recorded.slices[s].crc32;
     }
+    std::uint8_t beyond;
+    pass.exactLength = !ended && offset == recorded.length && file.ReadAt(static_cast<std::int64_t>(recorded.length), &beyond, 1) != 1;
     return pass;
 }
 
@@ -65,8 +74,7 @@ std::uint32_t FileCheck::GoodCount() const {
 }
 
 FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader* file) {
-    if (sliceSize == 0 || recorded.slices.size() != SlicesOf(recorded.length, sliceSize))
-        throw std::invalid_argument("PAR2: the file's slices do not fit its length");
+    CheckSlicesFit(recorded, sliceSize);
     FileCheck check;
     check.goodSlices.assign(recorded.slices.size(), false);
     if (file == nullptr) return check;
@@ -77,9 +85,7 @@ FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, Position
     const CrcPass pass = SliceCrcs(recorded, sliceSize, *file, &whole);
     const std::vector<bool>& crcMatches = pass.crcMatches;
     std::vector<std::uint8_t> buffer(kReadChunk);
-    std::uint8_t beyond;
-    const bool longer = !pass.ended && file->ReadAt(static_cast<std::int64_t>(recorded.length), &beyond, 1) == 1;
-    check.whole = !pass.ended && !longer && pass.offset == recorded.length && whole.Finish() == recorded.md5;
+    check.whole = pass.exactLength && whole.Finish() == recorded.md5;
     if (check.whole) {
         check.goodSlices.assign(recorded.slices.size(), true);
         return check;
@@ -103,12 +109,8 @@ FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, Position
 }
 
 bool SlicesMatchTheirCrcs(const InputFile& recorded, std::uint64_t sliceSize, PositionalReader& file) {
-    if (sliceSize == 0 || recorded.slices.size() != SlicesOf(recorded.length, sliceSize))
-        throw std::invalid_argument("PAR2: the file's slices do not fit its length");
     const CrcPass pass = SliceCrcs(recorded, sliceSize, file, nullptr);
-    std::uint8_t beyond;
-    const bool longer = !pass.ended && file.ReadAt(static_cast<std::int64_t>(recorded.length), &beyond, 1) == 1;
-    return !pass.ended && !longer && pass.offset == recorded.length &&
+    return pass.exactLength &&
            std::all_of(pass.crcMatches.begin(), pass.crcMatches.end(), [](bool match) { return match; });
 }
 
