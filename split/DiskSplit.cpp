@@ -86,10 +86,13 @@ EarlierParts EarlierSetOn(const std::string& folder, const TFileStream& source) 
 
 class DiskSplit {
 public:
+    // `volumeNames` are the set's volumes as the first disk would hold them: their file names
+    // are the same on every disk.
     DiskSplit(TFileStream& source, const PartLayout& layout, const SetFileSizes& set, SplitFrontEnd& frontEnd,
-              Manifest manifest, const std::optional<par2::RecoveryWish>& wish, MessagesWhenDue& messages)
+              Manifest manifest, const std::optional<par2::RecoveryWish>& wish, const std::vector<std::string>& volumeNames,
+              MessagesWhenDue& messages)
         : source_(source), layout_(layout), set_(set), frontEnd_(frontEnd), manifest_(manifest), wish_(wish),
-          messages_(messages) {
+          volumeNames_(volumeNames), messages_(messages) {
         const bool written = manifest == Manifest::Write;
         const double advance = written ? 1 : 0, volumes = set.volumes.empty() ? 0 : 1, all = advance + 1 + volumes;
         advanceBar_.emplace(frontEnd.progress, 0, 100 * advance / all);
@@ -157,10 +160,7 @@ public:
                 RecoveryPlacement{recoveryBase, false, share.firstVolume, share.endVolume, true});
             run.volumes->Finish(layout_.sourceSize, messages_);
             run.volumes->PutFilesInPlace(frontEnd_.messages, frontEnd_.notes);
-            const PlannedRecovery plan = PlanSplitRecovery(PartsOf(partsBase, layout_), wish_, recoveryBase);
-            for (std::size_t v = share.firstVolume; v < share.endVolume; ++v) {
-                record.files.push_back(FileNameComponent(plan.volumes[v].path));
-            }
+            for (std::size_t v = share.firstVolume; v < share.endVolume; ++v) record.files.push_back(FileNameComponent(volumeNames_[v]));
         }
         if (!share.clearsEarlier) RemoveEarlier(earlier);
         // Last: only then does the set on this disk count as whole.
@@ -204,6 +204,7 @@ private:
     SplitFrontEnd& frontEnd_;
     Manifest manifest_;
     const std::optional<par2::RecoveryWish>& wish_;
+    const std::vector<std::string>& volumeNames_;
     MessagesWhenDue& messages_;
     std::optional<StageBar> advanceBar_, copyBar_, volumesBar_;
     std::optional<SetInAdvance> inAdvance_;
@@ -329,10 +330,10 @@ SplitResult SplitOntoDisks(const std::string& sourcePath, const PartSizing& sizi
     if (sized.cutForFat) frontEnd.notes.Note(_(kPartsCutForFatText));
 
     MessagesWhenDue messages(&frontEnd.messages);
-    DiskSplit split(source, layout, set, frontEnd, manifest, wish, messages);
     const PlannedRecovery plan = PlanSplitRecovery(PartsOf(firstBase, layout), wish, SplitRecoveryBase(firstBase));
     std::vector<std::string> volumeNames;
     for (const PlannedRecovery::Volume& volume : plan.volumes) volumeNames.push_back(volume.path);
+    DiskSplit split(source, layout, set, frontEnd, manifest, wish, volumeNames, messages);
     try {
         split.ReadInAdvance(firstBase);
         at = {};
