@@ -35,10 +35,7 @@ std::optional<std::size_t> RecordedFileOf(const SetBeingJoined& joining, std::si
     const SetRecovery* recovery = joining.recovery;
     if (recovery == nullptr || FileNameComponent(recovery->firstPart) != FileNameComponent(joining.set.FirstPart()))
         return std::nullopt;
-    const int number = StartingNumber(joining.set.FirstPart()) + static_cast<int>(k);
-    for (std::size_t f = 0; f < recovery->partNumbers.size(); ++f)
-        if (recovery->partNumbers[f] == number) return f;
-    return std::nullopt;
+    return recovery->FileOfPart(StartingNumber(joining.set.FirstPart()) + static_cast<int>(k));
 }
 
 // Sums the bytes read in order from the start, whatever reads them: the slices' check reads

@@ -168,7 +168,7 @@ private:
             if (!lookUp.recovery || lookUp.recovery->firstPart != PartName(path, StartingNumber(firstPart_))) return;
             // The parts read so far must lie where the description puts them.
             for (const Read& read : placed_) {
-                const std::optional<std::size_t> file = FileIn(*lookUp.recovery, read.number);
+                const std::optional<std::size_t> file = lookUp.recovery->FileOfPart(read.number);
                 if (!file || lookUp.recovery->description.files[*file].length != read.copied) {
                     abandoned_ = true;
                     return;
@@ -205,12 +205,6 @@ private:
         // Read again with the new ones, once something is to be rebuilt.
         recovery_.volumesRead = false;
         recovery_.slices.clear();
-    }
-
-    static std::optional<std::size_t> FileIn(const SetRecovery& recovery, int number) {
-        for (std::size_t f = 0; f < recovery.partNumbers.size(); ++f)
-            if (recovery.partNumbers[f] == number) return f;
-        return std::nullopt;
     }
 
     // The recovery files of a disk that goes are copied beside the joined file. Gives the

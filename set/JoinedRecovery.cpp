@@ -59,11 +59,7 @@ JoinedRecovery::JoinedRecovery(SetRecovery& recovery, TFileStream& joined,
       hashers_(joined, recovery.description.sliceSize),
       placements_(recovery.description.files.size()) {}
 
-std::optional<std::size_t> JoinedRecovery::FileOfPart(int number) const {
-    for (std::size_t f = 0; f < recovery_.partNumbers.size(); ++f)
-        if (recovery_.partNumbers[f] == number) return f;
-    return std::nullopt;
-}
+std::optional<std::size_t> JoinedRecovery::FileOfPart(int number) const { return recovery_.FileOfPart(number); }
 
 void JoinedRecovery::PartPlaced(std::size_t file, std::uint64_t offset, std::uint64_t copied) {
     Placement& placement = placements_.at(file);

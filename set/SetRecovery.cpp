@@ -102,6 +102,12 @@ std::vector<std::size_t> SetRecovery::PartFiles() const {
     return files;
 }
 
+std::optional<std::size_t> SetRecovery::FileOfPart(int number) const {
+    for (std::size_t f = 0; f < partNumbers.size(); ++f)
+        if (partNumbers[f] == number) return f;
+    return std::nullopt;
+}
+
 std::uint64_t SetRecovery::PartBytes() const {
     std::uint64_t bytes = 0;
     for (std::size_t f : PartFiles()) bytes += description.files[f].length;

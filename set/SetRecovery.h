@@ -40,6 +40,8 @@ struct SetRecovery {
     std::uint32_t RecoverySlices() const;
     // The description's files that are parts, in the parts' order.
     std::vector<std::size_t> PartFiles() const;
+    // The description's file that is the part of that number, if any.
+    std::optional<std::size_t> FileOfPart(int number) const;
     // The bytes of the parts together: the joined file's size.
     std::uint64_t PartBytes() const;
 };
