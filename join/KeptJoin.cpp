@@ -26,7 +26,7 @@ constexpr const char* kKeptPartSizeText = N_("размер части %s не т
 constexpr const char* kKeptPartDamagedText = N_("часть %s в нём не совпадает с файлами восстановления");
 
 std::string PartNameAt(const std::string& firstPart, std::size_t k) {
-    return FileNameComponent(PartName(firstPart, StartingNumber(firstPart) + static_cast<std::int64_t>(k)));
+    return FileNameComponent(PartFromFirst(firstPart, static_cast<std::int64_t>(k)));
 }
 
 // The recovery description's file of the k-th part from the first, when the recovery files

@@ -305,7 +305,7 @@ JoinResult JoinFromSeveralDisks(const PartSet& set, bool atTheSetsStart, const s
             ++pass;
         }
         frontEnd.progress.SetPosition(k);
-        current = PartName(firstPart, StartingNumber(firstPart) + k - 1);
+        current = PartFromFirst(firstPart, k - 1);
         if (pass < passes && !askForDisk(StartingNumber(firstPart) + k - 1)) return {JoinOutcome::Cancelled};
     }
     for (; pass < passes; ++pass) {

@@ -34,7 +34,7 @@ std::optional<std::int64_t> Number(std::string_view text) {
 }
 
 std::string NameOfPart(const std::string& firstPart, std::size_t k) {
-    return NoteName(FileNameComponent(PartName(firstPart, StartingNumber(firstPart) + static_cast<std::int64_t>(k))));
+    return NoteName(FileNameComponent(PartFromFirst(firstPart, static_cast<std::int64_t>(k))));
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void UnfinishedJoin::KeepNoneWhole(MessagesWhenDue& messages) {
 
 std::string UnfinishedJoin::NextPart() const {
     const std::lock_guard lock(mutex_);
-    return FileNameComponent(PartName(firstPart_, StartingNumber(firstPart_) + static_cast<std::int64_t>(note_.whole.size())));
+    return FileNameComponent(PartFromFirst(firstPart_, static_cast<std::int64_t>(note_.whole.size())));
 }
 
 bool UnfinishedJoin::AnyWhole() const {

@@ -23,6 +23,10 @@ int StartingNumber(const std::string& part) { return PartNumberOf(part).value_or
 
 std::string NextPart(const std::string& part) { return PartName(part, StartingNumber(part) + 1); }
 
+std::string PartFromFirst(const std::string& firstPart, std::int64_t k) {
+    return PartName(firstPart, StartingNumber(firstPart) + k);
+}
+
 std::optional<std::string> PartBelow(const std::string& part) {
     const std::optional<int> number = PartNumberOf(part);
     std::optional<std::string> lowest;

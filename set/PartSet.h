@@ -26,6 +26,8 @@ bool IsExistingPart(const std::string& path);
 int StartingNumber(const std::string& part);
 // The part the join takes after this one: the name numbered one above it.
 std::string NextPart(const std::string& part);
+// The part `k` places after the first part (0: the first part itself).
+std::string PartFromFirst(const std::string& firstPart, std::int64_t k);
 
 // The lowest part of the unbroken run of numbers just below the picked one, when the part just
 // below is there: the join may be meant to start from it, at the set's first part.
