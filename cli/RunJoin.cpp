@@ -84,7 +84,7 @@ public:
     ReplaceNamingGoOn(Confirmation& replace, const KeptJoinNoticed& noticed) : replace_(replace), noticed_(noticed) {}
     bool Confirm(const std::string& question) override {
         if (!noticed_.offered) return replace_.Confirm(question);
-        return replace_.Confirm(Formatted("%s (%s)", {question, _("продолжить соединение: -c")}));
+        return replace_.Confirm(WithOptionHint(question, kGoOnWithContinue));
     }
 
 private:
@@ -94,7 +94,7 @@ private:
 
 Report GoOnExplained(Report report, const KeptJoinNoticed& noticed) {
     if (!noticed.offered || report.kind != ReportKind::Declined || report.text.empty()) return report;
-    report.text += Formatted(" (%s)", {_("продолжить соединение: -c")});
+    report.text = WithOptionHint(report.text, kGoOnWithContinue);
     return report;
 }
 
@@ -103,7 +103,7 @@ Report GoOnExplained(Report report, const KeptJoinNoticed& noticed) {
 // refusal when no other question was put, for that part is looked for first.
 Report PartBelowExplained(const Report& report, bool onlyPartBelowRefuses) {
     if (!onlyPartBelowRefuses || report.kind != ReportKind::Declined) return report;
-    return {ReportKind::Declined, report.text + " (" + _(kStartFromPickedWithForce) + ")"};
+    return {ReportKind::Declined, WithOptionHint(report.text, kStartFromPickedWithForce)};
 }
 
 JoinRequest RequestOf(const Invocation& invocation) {

@@ -71,8 +71,10 @@ Report TerminalQuestion::Explained(const Report& report) const {
     if (stoppedWhileAsking_) return {ReportKind::Stopped, _(kStoppedText)};
     if (askedOnTerminal_) return {ReportKind::Declined, ""};
     if (!refusedWithoutTerminal_ || howToAnswerYes_ == nullptr) return report;
-    return {ReportKind::Declined, report.text + " (" + _(howToAnswerYes_) + ")"};
+    return {ReportKind::Declined, WithOptionHint(report.text, howToAnswerYes_)};
 }
+
+std::string WithOptionHint(const std::string& text, const char* hint) { return text + " (" + _(hint) + ")"; }
 
 bool CanAskOnTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1; }
 

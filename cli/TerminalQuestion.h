@@ -14,6 +14,11 @@ namespace skarvel::cli {
 inline constexpr const char* kReplaceWithForce = N_("заменить: -f");
 inline constexpr const char* kJoinWithoutCheck = N_("соединить без проверки: --no-check");
 inline constexpr const char* kStartFromPickedWithForce = N_("начать с указанной части: -f");
+inline constexpr const char* kGoOnWithContinue = N_("продолжить соединение: -c");
+
+// A text with the option that would have answered it after it: "TEXT (HINT)", the hint shown
+// in the user's language.
+std::string WithOptionHint(const std::string& text, const char* hint);
 
 // A command's question. Its option (--force, --no-check) answers yes beforehand; on a
 // terminal (standard input and standard error both one) the question is asked and waits, as
