@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinEngine.h"
 
-#include <sys/stat.h>
 
 #include <variant>
 
@@ -12,6 +11,7 @@
 #include "join/MultiDiskJoin.h"
 #include "join/RecoveredJoin.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileSizeQuery.h"
 #include "platform/Paths.h"
 #include "platform/PathCalls.h"
 #include "platform/SystemCalls.h"
@@ -52,11 +52,6 @@ JoinResult JoinFromOneFolder(const PartSet& set, const std::optional<PartSetMani
 
 // Whether something of that name is there to be replaced: a file, or a link, dangling or not,
 // which is replaced itself.
-bool JoinedFileExists(const std::string& joinedPath) {
-    struct stat status {};
-    return LstatPath(joinedPath, &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
 // Where the join starts, and whether that is where its set starts, so that the manifest of the
 // whole set checks it.
 struct JoinStart {
@@ -103,7 +98,7 @@ JoinResult Settled(const JoinResult& result, const std::string& joinedPath, Unfi
         }
         case JoinOutcome::CannotRebuild:
         case JoinOutcome::RebuiltPartWrong:
-            if (JoinedFileExists(joinedPath) && note.AnyWhole()) {
+            if (FileEntryExists(joinedPath) && note.AnyWhole()) {
                 MessagesWhenDue messages(&frontEnd.messages);
                 note.Keep(messages);
                 frontEnd.notes.Note(Formatted(_(kJoinGoesOnFromText), {note.NextPart()}));
@@ -176,7 +171,7 @@ JoinResult Join(const PartSet& picked, const std::string& joinedPath, JoinFrontE
         partCount = check.partCount;
     }
     std::optional<KeptJoin> kept;
-    if (JoinedFileExists(joinedPath)) {
+    if (FileEntryExists(joinedPath)) {
         // An unfinished join of this set there may go on; one that cannot is said before the
         // question to replace it.
         std::string refusal;

@@ -10,6 +10,7 @@
 
 #include "base/Errors.h"
 #include "checksum/Digest.h"
+#include "platform/FileSizeQuery.h"
 #include "platform/FileStream.h"
 #include "platform/PathCalls.h"
 #include "platform/Paths.h"
@@ -133,8 +134,7 @@ std::optional<UnfinishedJoinNote> ParseUnfinishedNote(std::string_view text) {
 
 std::optional<UnfinishedJoinNote> ReadUnfinishedNote(const std::string& joinedPath, std::string* unusable) {
     const std::string path = UnfinishedNotePath(joinedPath);
-    struct stat status {};
-    if (LstatPath(path, &status) != 0) return std::nullopt;
+    if (!EntryExists(path)) return std::nullopt;
     try {
         if (std::optional<UnfinishedJoinNote> note = ParseUnfinishedNote(ReadSmallFile(path, kNoteLimit))) return note;
         if (unusable) *unusable = _(kManifestContentsWrong);

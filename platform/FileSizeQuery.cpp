@@ -51,6 +51,11 @@ bool EntryExists(const std::string& path) {
     return !path.empty() && LstatPath(path, &status) == 0;
 }
 
+bool FileEntryExists(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && LstatPath(path, &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
 std::int64_t FileSizeQuery(const std::string& path) {
     const std::optional<DirectoryEntry> entry = FindFirstEntry(path);
     if (!entry) return -1;

@@ -22,6 +22,8 @@ std::optional<DirectoryEntry> FindFirstEntry(const std::string& path);
 // Whether an entry of exactly this name is there, a link whatever it leads to. No wildcards:
 // a name from outside that holds "*" or "?" must not find another file.
 bool EntryExists(const std::string& path);
+// The same for an entry that is no folder: a file, or a link whatever it leads to.
+bool FileEntryExists(const std::string& path);
 
 // The entry's size; a folder measures 0, no match -1.
 std::int64_t FileSizeQuery(const std::string& path);

@@ -11,6 +11,7 @@
 #include "base/Translation.h"
 #include "par2/VolumeNames.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileSizeQuery.h"
 #include "platform/PathCalls.h"
 #include "platform/Paths.h"
 #include "platform/SmallFile.h"
@@ -60,11 +61,6 @@ public:
     std::unique_ptr<SplitRecovery> volumes;
 };
 
-bool IsFileEntry(const std::string& path) {
-    struct stat status {};
-    return LstatPath(path, &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
 // Every file of the earlier set of the source's name in the folder, but the source: the
 // manifest first, then the recovery files and every part, whatever its number.
 EarlierParts EarlierSetOn(const std::string& folder, const TFileStream& source) {
@@ -73,7 +69,7 @@ EarlierParts EarlierSetOn(const std::string& folder, const TFileStream& source) 
     EarlierParts set;
     const std::string kept = AbsolutePath(source.Path());
     const auto add = [&](const std::string& path) {
-        if (IsFileEntry(path) && AbsolutePath(path) != kept && !IsSameFile(path, source.Path())) set.leftovers.push_back(path);
+        if (FileEntryExists(path) && AbsolutePath(path) != kept && !IsSameFile(path, source.Path())) set.leftovers.push_back(path);
     };
     add(ManifestName(partsBase));
     const RecoveryFileNames recovery = FindRecoveryFiles(SplitRecoveryBase(partsBase));
