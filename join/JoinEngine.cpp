@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/JoinEngine.h"
 
-
 #include <variant>
 
 #include "base/Errors.h"
