@@ -197,20 +197,20 @@ SetReading SetReader::Result() const {
     const auto it = chosen ? sets_.find(*chosen) : sets_.end();
     if (it == sets_.end() || !it->second.mainBody) return reading;
     const Packets& packets = it->second;
-    const auto unusable = [&](std::string problem) {
+    const auto unusable = [&](std::string_view why) {
         reading.status = SetReading::Status::Unusable;
-        reading.problem = std::move(problem);
+        reading.problem = why;
         return reading;
     };
 
     // The main packet: the set's id must be its MD5, and its counts must fit its length.
     const std::vector<std::uint8_t>& main = *packets.mainBody;
-    if (Md5Of(main) != *chosen) return unusable("the set's id is not the MD5 of its main packet");
-    if (main.size() < 12 || (main.size() - 12) % 16 != 0) return unusable("main packet of a wrong length");
+    if (Md5Of(main) != *chosen) return unusable(problem::kIdNotItsMd5);
+    if (main.size() < 12 || (main.size() - 12) % 16 != 0) return unusable(problem::kMainPacketLength);
     const std::uint64_t sliceSize = GetLe(main.data(), 8);
     const std::uint64_t files = GetLe(main.data() + 8, 4);
-    if (sliceSize == 0 || sliceSize % 4 != 0 || sliceSize > kMaxSliceSize) return unusable("slice size out of range");
-    if (files > (main.size() - 12) / 16) return unusable("more files than the main packet holds");
+    if (sliceSize == 0 || sliceSize % 4 != 0 || sliceSize > kMaxSliceSize) return unusable(problem::kSliceSize);
+    if (files > (main.size() - 12) / 16) return unusable(problem::kTooManyFiles);
     reading.set.id = *chosen;
     reading.set.sliceSize = sliceSize;
 
@@ -218,7 +218,7 @@ SetReading SetReader::Result() const {
     std::uint64_t totalSlices = 0;
     for (std::uint64_t f = 0; f < files; ++f) {
         const Md5Digest id = DigestAt(main.data() + 12 + 16 * f);
-        if (!seen.insert(id).second) return unusable("a file is named twice in the main packet");
+        if (!seen.insert(id).second) return unusable(problem::kFileNamedTwice);
         const auto description = packets.descriptions.find(id);
         const auto checksums = packets.checksums.find(id);
         if (description == packets.descriptions.end() || checksums == packets.checksums.end()) {
@@ -227,7 +227,7 @@ SetReading SetReader::Result() const {
         }
         const std::vector<std::uint8_t>& d = description->second;
         const std::vector<std::uint8_t>& c = checksums->second;
-        if (d.size() < 56) return unusable("file description too short");
+        if (d.size() < 56) return unusable(problem::kDescriptionShort);
         InputFile file;
         file.id = id;
         file.md5 = DigestAt(d.data() + 16);
@@ -235,12 +235,12 @@ SetReading SetReader::Result() const {
         file.length = GetLe(d.data() + 48, 8);
         file.name.assign(d.begin() + 56, d.end());
         file.name.erase(file.name.find_last_not_of('\0') + 1);
-        if (!IsPlainFileName(file.name)) return unusable("a file's name is no plain file name");
+        if (!IsPlainFileName(file.name)) return unusable(problem::kNoPlainFileName);
         const std::uint64_t slices = SlicesOf(file.length, sliceSize);
         if ((c.size() - 16) % 20 != 0 || (c.size() - 16) / 20 != slices)
-            return unusable("a file's slice checksums do not fit its length");
+            return unusable(problem::kChecksumsDoNotFit);
         totalSlices += slices;
-        if (totalSlices > kMaxInputSlices) return unusable("more input slices than the code allows");
+        if (totalSlices > kMaxInputSlices) return unusable(problem::kTooManySlices);
         for (std::uint64_t s = 0; s < slices; ++s) {
             const std::uint8_t* entry = c.data() + 16 + 20 * s;
             file.slices.push_back({DigestAt(entry), static_cast<std::uint32_t>(GetLe(entry + 16, 4))});

@@ -32,6 +32,20 @@ struct RecoverySliceLocation {
     friend bool operator==(const RecoverySliceLocation&, const RecoverySliceLocation&) = default;
 };
 
+// Why a main packet cannot be used, as SetReading::problem words it (in English, for the
+// tests and the notes; the set's texts show them in the user's language).
+namespace problem {
+inline constexpr std::string_view kIdNotItsMd5 = "the set's id is not the MD5 of its main packet";
+inline constexpr std::string_view kMainPacketLength = "main packet of a wrong length";
+inline constexpr std::string_view kSliceSize = "slice size out of range";
+inline constexpr std::string_view kTooManyFiles = "more files than the main packet holds";
+inline constexpr std::string_view kFileNamedTwice = "a file is named twice in the main packet";
+inline constexpr std::string_view kDescriptionShort = "file description too short";
+inline constexpr std::string_view kNoPlainFileName = "a file's name is no plain file name";
+inline constexpr std::string_view kChecksumsDoNotFit = "a file's slice checksums do not fit its length";
+inline constexpr std::string_view kTooManySlices = "more input slices than the code allows";
+}  // namespace problem
+
 struct SetReading {
     enum class Status {
         Complete,    // `set` describes every file of the main packet

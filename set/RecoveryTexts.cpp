@@ -9,21 +9,21 @@
 namespace skarvel {
 namespace {
 
-// The reader's problems, as par2/SetReader.cpp words them, with the texts the user sees.
+// The reader's problems with the texts the user sees.
 struct ProblemText {
     std::string_view english;
     const char* shown;
 };
 constexpr ProblemText kProblemTexts[] = {
-    {"the set's id is not the MD5 of its main packet", N_("код набора не совпадает с его описанием")},
-    {"main packet of a wrong length", N_("главный пакет неверной длины")},
-    {"slice size out of range", N_("недопустимый размер блока")},
-    {"more files than the main packet holds", N_("файлов больше, чем указано в главном пакете")},
-    {"a file is named twice in the main packet", N_("файл указан в главном пакете дважды")},
-    {"file description too short", N_("описание файла слишком короткое")},
-    {"a file's name is no plain file name", N_("недопустимое имя файла в описании")},
-    {"a file's slice checksums do not fit its length", N_("контрольные суммы блоков не подходят к длине файла")},
-    {"more input slices than the code allows", N_("блоков больше 32768")},
+    {par2::problem::kIdNotItsMd5, N_("код набора не совпадает с его описанием")},
+    {par2::problem::kMainPacketLength, N_("главный пакет неверной длины")},
+    {par2::problem::kSliceSize, N_("недопустимый размер блока")},
+    {par2::problem::kTooManyFiles, N_("файлов больше, чем указано в главном пакете")},
+    {par2::problem::kFileNamedTwice, N_("файл указан в главном пакете дважды")},
+    {par2::problem::kDescriptionShort, N_("описание файла слишком короткое")},
+    {par2::problem::kNoPlainFileName, N_("недопустимое имя файла в описании")},
+    {par2::problem::kChecksumsDoNotFit, N_("контрольные суммы блоков не подходят к длине файла")},
+    {par2::problem::kTooManySlices, N_("блоков больше 32768")},
 };
 
 }  // namespace
