@@ -29,8 +29,7 @@ ChunkSummer::ChunkSummer(std::uint32_t crc, std::size_t chunkSize)
 
 std::int64_t ChunkSummer::SumChunk(PositionalReader& file, std::int64_t offset, std::int64_t end) {
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, static_cast<std::int64_t>(chunkSize_)));
-    const std::size_t got = file.ReadAt(offset, buffer_.get(), wanted);
-    if (got < wanted) throw EReadError::EndedEarly(file.Name());
+    const std::size_t got = ReadExactlyAt(file, offset, buffer_.get(), wanted);
     crc_ = Crc32(crc_, buffer_.get(), got);
     return static_cast<std::int64_t>(got);
 }

@@ -20,8 +20,7 @@ void Feed(LinearCombiner& combiner, std::uint32_t input, PositionalReader& file,
     const std::uint64_t end = std::min(to, length);
     for (std::uint64_t offset = from; offset < end;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
-        const std::size_t got = file.ReadAt(static_cast<std::int64_t>(at + offset), buffer.data(), want);
-        if (got < want) throw EReadError::EndedEarly(file.Name());
+        const std::size_t got = ReadExactlyAt(file, static_cast<std::int64_t>(at + offset), buffer.data(), want);
         combiner.Add(input, offset, {buffer.data(), got});
         offset += got;
     }

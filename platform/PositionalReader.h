@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Errors.h"
+
 namespace skarvel {
 
 class PositionalReader {
@@ -19,5 +21,13 @@ public:
     // The file as error texts name it.
     virtual std::string Name() const = 0;
 };
+
+// Reads `count` bytes at `offset`, all of them: a file that ends before raises the read error
+// of a file that ended early.
+inline std::size_t ReadExactlyAt(PositionalReader& file, std::int64_t offset, void* buffer, std::size_t count) {
+    const std::size_t got = file.ReadAt(offset, buffer, count);
+    if (got < count) throw EReadError::EndedEarly(file.Name());
+    return got;
+}
 
 }  // namespace skarvel

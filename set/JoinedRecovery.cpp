@@ -137,8 +137,7 @@ std::uint32_t JoinedRecovery::TakeFromCopy(std::size_t file, const std::string& 
             if (SumOfSlice(copy, start, length, sliceSize, buffer) != recorded.slices[s]) continue;
             for (std::uint64_t at = 0; at < length;) {
                 const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - at));
-                const std::size_t got = copy.ReadAt(static_cast<std::int64_t>(start + at), buffer.data(), want);
-                if (got < want) throw EReadError::EndedEarly(copy.Name());
+                const std::size_t got = ReadExactlyAt(copy, static_cast<std::int64_t>(start + at), buffer.data(), want);
                 joined_.WriteAt(static_cast<std::int64_t>(placement.offset + start + at), buffer.data(), got);
                 at += got;
             }

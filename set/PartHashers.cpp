@@ -142,8 +142,7 @@ void PartHashers::Hash(std::size_t index, std::vector<std::uint8_t>& buffer) {
         while (at < limit) {
             if (stopRead_.load(std::memory_order_relaxed)) throw OperationStopped();
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - at));
-            const std::size_t got = file_.ReadAt(static_cast<std::int64_t>(at), buffer.data(), want);
-            if (got < want) throw EReadError::EndedEarly(file_.Name());
+            const std::size_t got = ReadExactlyAt(file_, static_cast<std::int64_t>(at), buffer.data(), want);
             const std::span<const std::uint8_t> bytes(buffer.data(), got);
             hasher.Update(bytes);
             if (piece_) piece_(index, at - part->offset, bytes);

@@ -162,8 +162,7 @@ SplitRecovery::SplitRecovery(TFileStream& source, std::vector<SplitPart> parts,
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         if (parts_[k].size == 0) continue;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(par2::k16k, parts_[k].size));
-        const std::size_t got = source.ReadAt(static_cast<std::int64_t>(offsets_[k]), head.data(), want);
-        if (got < want) throw EReadError::EndedEarly(source.Name());
+        const std::size_t got = ReadExactlyAt(source, static_cast<std::int64_t>(offsets_[k]), head.data(), want);
         heads_.push_back(par2::Md5Of16k({head.data(), got}));
         ids.push_back(par2::FileId(heads_.back(), parts_[k].size, FileNameComponent(parts_[k].path)));
         planned_.push_back({k, 0});
@@ -274,8 +273,7 @@ void SplitRecovery::MakeWindow(par2::RecoveryEncoder& encoder, std::uint64_t fro
             const std::uint64_t end = std::min(part.size, s * slice + to);
             for (std::uint64_t at = start; at < end;) {
                 const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
-                const std::size_t got = file.ReadAt(static_cast<std::int64_t>(base + at), buffer.data(), want);
-                if (got < want) throw EReadError::EndedEarly(file.Name());
+                const std::size_t got = ReadExactlyAt(file, static_cast<std::int64_t>(base + at), buffer.data(), want);
                 encoder.Add(planned.firstSlice + static_cast<std::uint32_t>(s), at - s * slice, {buffer.data(), got});
                 at += got;
                 laterRead_.fetch_add(got, std::memory_order_relaxed);
