@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <charconv>
-
 #include "base/Errors.h"
 #include "base/Translation.h"
 #include "cli/Commands.h"
@@ -10,18 +8,16 @@
 #include "par2/RecoverySet.h"
 #include "split/PartSize.h"
 #include "split/SplitCommand.h"
+#include "text/DecimalNumber.h"
 
 namespace skarvel::cli {
 namespace {
 
 // N of -n as coreutils reads it: decimal digits only, never "0x10" or "$10".
 std::int64_t ChunkCount(const std::string& text) {
-    std::int64_t count = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || text.front() == '-') {
-        throw EConvertError("invalid number of chunks: '" + text + "'");
-    }
-    return count;
+    const std::optional<std::int64_t> count = DecimalNumber<std::int64_t>(text);
+    if (!count) throw EConvertError("invalid number of chunks: '" + text + "'");
+    return *count;
 }
 
 // -n N, or SIZE in any of the forms the command line takes.
@@ -36,11 +32,9 @@ PartSizing SizingOf(const Invocation& invocation) {
 par2::RecoveryWish RecoveryWishOf(const std::string& text) {
     const bool percent = text.ends_with('%');
     const std::string digits = percent ? text.substr(0, text.size() - 1) : text;
-    std::uint32_t amount = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), amount);
-    const bool wrong = digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-                       digits.front() == '-' || digits.front() == '+' || (percent && (amount == 0 || amount > 100)) ||
-                       amount > par2::kMaxRecoverySlices;
+    const std::optional<std::uint32_t> read = DecimalNumber<std::uint32_t>(digits);
+    const std::uint32_t amount = read.value_or(0);
+    const bool wrong = !read || (percent && (amount == 0 || amount > 100)) || amount > par2::kMaxRecoverySlices;
     if (wrong) throw EConvertError(Formatted(_("неверный объём данных восстановления: «%s»"), {text}));
     if (percent) return {par2::RecoveryWish::Kind::Percent, 0, static_cast<double>(amount)};
     return {par2::RecoveryWish::Kind::WholeParts, amount, 0};

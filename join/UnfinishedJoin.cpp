@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <numeric>
@@ -17,6 +16,7 @@
 #include "platform/SmallFile.h"
 #include "set/PartNames.h"
 #include "set/PartSet.h"
+#include "text/DecimalNumber.h"
 #include "set/SetTexts.h"
 #include "text/PathComponents.h"
 
@@ -27,11 +27,8 @@ namespace {
 constexpr std::size_t kNoteLimit = std::size_t{16} << 20;
 
 std::optional<std::int64_t> Number(std::string_view text) {
-    std::int64_t value = 0;
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-    return value;
+    if (text.size() > 19) return std::nullopt;
+    return DecimalNumber<std::int64_t>(text);
 }
 
 std::string NameOfPart(const std::string& firstPart, std::size_t k) {

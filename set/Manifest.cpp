@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 
+#include "text/DecimalNumber.h"
 #include "text/Utf8.h"
 #include "text/Windows1251.h"
 
@@ -39,13 +40,7 @@ bool AllDigits(std::string_view text, bool hex) {
     return !text.empty();
 }
 
-std::optional<std::int64_t> ParseSize(std::string_view text) {
-    if (!AllDigits(text, false)) return std::nullopt;
-    std::int64_t size = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return size;
-}
+std::optional<std::int64_t> ParseSize(std::string_view text) { return DecimalNumber<std::int64_t>(text); }
 
 std::optional<std::uint32_t> ParseCrc(std::string_view text) {
     if (text.size() > 8 || !AllDigits(text, true)) return std::nullopt;

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/FileStream.h"
 #include "platform/PathCalls.h"
 #include "platform/Paths.h"
 #include "platform/SmallFile.h"
 #include "set/PartNames.h"
+#include "text/DecimalNumber.h"
 #include "text/PathComponents.h"
 
 namespace skarvel {
@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::string_view kIndexEnding = ".par2";
 constexpr std::string_view kVolumeMark = ".vol";
-
-std::optional<std::uint32_t> Decimal(std::string_view digits) {
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
-}
 
 // An entry there that is no folder; a link counts by what it leads to.
 bool IsFileEntry(const std::string& path) {
@@ -54,8 +46,8 @@ std::optional<par2::VolumeRange> VolumeOfBase(std::string_view fileName, std::st
     rest = rest.substr(kVolumeMark.size(), rest.size() - kVolumeMark.size() - kIndexEnding.size());
     const std::size_t plus = rest.find('+');
     if (plus == std::string_view::npos) return std::nullopt;
-    const std::optional<std::uint32_t> first = Decimal(rest.substr(0, plus));
-    const std::optional<std::uint32_t> count = Decimal(rest.substr(plus + 1));
+    const std::optional<std::uint32_t> first = DecimalNumber<std::uint32_t>(rest.substr(0, plus));
+    const std::optional<std::uint32_t> count = DecimalNumber<std::uint32_t>(rest.substr(plus + 1));
     if (!first || !count || *count == 0) return std::nullopt;
     return par2::VolumeRange{*first, *count};
 }
