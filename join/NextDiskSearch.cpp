@@ -4,17 +4,6 @@
 #include <algorithm>
 
 namespace skarvel {
-namespace {
-
-// The folders of the disk where the part may lie, in the order they are tried.
-std::vector<std::string> FoldersToTry(const MountEntry& mount, const std::string& folderBelowMount) {
-    const std::string root = mount.mountPoint.ends_with('/') ? mount.mountPoint : mount.mountPoint + "/";
-    if (folderBelowMount.empty()) return {root};
-    return {root, root + folderBelowMount + "/"};
-}
-
-}  // namespace
-
 std::string FolderBelowMount(const std::vector<MountEntry>& mounts, std::string_view folder) {
     const std::optional<MountEntry> mount = MountHolding(mounts, folder);
     if (!mount) return {};
@@ -28,7 +17,7 @@ std::optional<std::string> FolderOfPartOnNewDisks(const std::vector<MountEntry>&
                                                   const std::string& folderBelowMount, const std::string& partName,
                                                   const FileTest& isFile) {
     for (const MountEntry& mount : added) {
-        for (const std::string& folder : FoldersToTry(mount, folderBelowMount)) {
+        for (const std::string& folder : FoldersOnMount(mount, folderBelowMount)) {
             if (isFile(folder + partName)) return folder;
         }
     }

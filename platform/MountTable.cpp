@@ -79,4 +79,10 @@ std::string ReadSystemMountInfo() {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> FoldersOnMount(const MountEntry& mount, const std::string& folderBelowMount) {
+    const std::string root = mount.mountPoint.ends_with('/') ? mount.mountPoint : mount.mountPoint + "/";
+    if (folderBelowMount.empty()) return {root};
+    return {root, root + folderBelowMount + "/"};
+}
+
 }  // namespace skarvel

@@ -26,6 +26,10 @@ std::optional<MountEntry> MountHolding(const std::vector<MountEntry>& mounts, st
 // The text of /proc/self/mountinfo; empty when it cannot be read.
 std::string ReadSystemMountInfo();
 
+// The folders of a mounted disk where a set's files may lie: its root, then the folder path
+// `folderBelowMount` below it (when given), each ending in "/".
+std::vector<std::string> FoldersOnMount(const MountEntry& mount, const std::string& folderBelowMount);
+
 // The mounts of `after` on a mount point that `before` had none on.
 std::vector<MountEntry> NewMounts(const std::vector<MountEntry>& before, const std::vector<MountEntry>& after);
 

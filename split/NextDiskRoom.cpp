@@ -63,9 +63,11 @@ std::string PlaceRefusal(const std::string& folder, const PlaceWanted& wanted) {
 std::optional<std::string> FolderForFilesOnNewDisks(const std::vector<MountEntry>& added, const std::string& folderBelowMount,
                                                     const PlaceTest& takes) {
     for (const MountEntry& mount : added) {
-        const std::string root = mount.mountPoint.ends_with('/') ? mount.mountPoint : mount.mountPoint + "/";
-        if (!folderBelowMount.empty() && takes(root + folderBelowMount + "/")) return root + folderBelowMount + "/";
-        if (takes(root)) return root;
+        // The folder like the last disk's first, so that the disks look alike.
+        const std::vector<std::string> folders = FoldersOnMount(mount, folderBelowMount);
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+            if (takes(*folder)) return *folder;
+        }
     }
     return std::nullopt;
 }
