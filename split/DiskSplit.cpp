@@ -117,15 +117,7 @@ public:
         runs_.push_back(std::make_unique<DiskRun>(messages_));
         DiskRun& run = *runs_.back();
         DiskWritten record{folder, {}};
-        if (manifestIsAnInput) {
-            frontEnd_.notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
-        } else if (written) {
-            run.manifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source_.Path()), layout_.sourceSize, std::nullopt},
-                                 messages_);
-        } else if (!IsSameFile(manifestPath, source_.Path())) {
-            RemoveFileName(manifestPath);
-        }
-        RemoveRecoveryFiles(recoveryBase, AbsolutePath(source_.Path()), &messages_);
+        PrepareSetFiles(run.manifest, partsBase, source_, layout_.sourceSize, written, manifestIsAnInput, frontEnd_.notes, messages_);
         // The earlier set's parts there that the share does not write over: before it where it
         // needs their room (then all of them go), else once it is whole.
         const std::int64_t lastNumber = static_cast<std::int64_t>(share.endPart);

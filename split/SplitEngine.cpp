@@ -111,17 +111,8 @@ SplitResult Split(const std::string& sourcePath, const PartSizing& sizing, Split
     try {
         // The unfinished manifest is in place and on the device before any part is there: at no
         // instant does a kill leave parts that a join would take for a whole set.
-        if (manifestIsAnInput) {
-            frontEnd.notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
-        } else if (written) {
-            runManifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt},
-                                messages);
-        } else if (!IsSameFile(manifestPath, sourcePath)) {
-            RemoveFileName(manifestPath);
-        }
-        // So are the recovery files: an earlier set's would describe parts that are gone.
+        PrepareSetFiles(runManifest, partsBase, source, sourceSize, written, manifestIsAnInput, frontEnd.notes, messages);
         const std::string recoveryBase = SplitRecoveryBase(partsBase);
-        RemoveRecoveryFiles(recoveryBase, AbsolutePath(source.Path()), &messages);
         if (written) {
             recovery.emplace(source, PartsOf(partsBase, layout), recoveryWish, frontEnd.progress, kRecoveryWindowBytes,
                              RecoveryPlacement{.base = recoveryBase});

@@ -11,6 +11,7 @@
 #include "platform/DeviceWait.h"
 #include "platform/FolderRoom.h"
 #include "platform/PathCalls.h"
+#include "platform/Paths.h"
 #include "platform/SmallFile.h"
 #include "set/EarlierSet.h"
 #include "set/PartNames.h"
@@ -45,6 +46,21 @@ TFileStream PartsOfThisRun::Create(const std::string& path) {
 
 void PartsOfThisRun::RemoveAll() noexcept {
     for (const std::string& path : paths_) WaitForDevice(&messages_, [&path] { return UnlinkPath(path); });
+}
+
+void PrepareSetFiles(std::optional<RunManifest>& manifest, const std::string& partsBase, const TFileStream& source,
+                     std::int64_t sourceSize, bool written, bool manifestIsAnInput, CommandNotes& notes,
+                     MessagesWhenDue& messages) {
+    const std::string manifestPath = ManifestName(partsBase);
+    if (manifestIsAnInput) {
+        notes.Note(ManifestNotWrittenText(manifestPath, _(kManifestIsAnInputText)));
+    } else if (written) {
+        manifest.emplace(manifestPath, PartSetManifest{FileNameComponent(source.Path()), sourceSize, std::nullopt}, messages);
+    } else if (!IsSameFile(manifestPath, source.Path())) {
+        RemoveFileName(manifestPath);
+    }
+    // An earlier set's recovery files would describe parts that are gone.
+    RemoveRecoveryFiles(SplitRecoveryBase(partsBase), AbsolutePath(source.Path()), &messages);
 }
 
 void RunManifest::Finish(const Digest& digest, CommandNotes& notes, MessagesWhenDue& messages) {

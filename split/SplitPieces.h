@@ -61,6 +61,13 @@ private:
     std::optional<TFileStream> file_;
 };
 
+// What a run puts in place where its set's files go before any part has a byte: the unfinished
+// manifest, on the device, in `manifest` (none where it would take an input's place, which is
+// noted; with none to write, an earlier one there goes), and no recovery file of an earlier set.
+void PrepareSetFiles(std::optional<RunManifest>& manifest, const std::string& partsBase, const TFileStream& source,
+                     std::int64_t sourceSize, bool written, bool manifestIsAnInput, CommandNotes& notes,
+                     MessagesWhenDue& messages);
+
 // The parts [first, end) of the layout (numbered from 1), named after `partsBase`, copied from
 // the source's position in one run, the first of them created already and held by the caller.
 // Gives the CRC-32 of the bytes they hold when one is wanted, summed on a second thread just
