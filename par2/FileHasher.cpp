@@ -6,16 +6,9 @@
 
 #include "checksum/Crc32.h"
 #include "par2/SetIdentity.h"
+#include "par2/SlicePadding.h"
 
 namespace skarvel::par2 {
-namespace {
-
-// The padding of a file's last slice is hashed from this, a piece at a time.
-constexpr std::size_t kZeroBlock = 64 * 1024;
-const std::uint8_t kZeros[kZeroBlock] = {};
-
-}  // namespace
-
 FileHasher::FileHasher(std::uint64_t sliceSize) : sliceSize_(sliceSize) {
     if (sliceSize == 0 || sliceSize % 4 != 0) throw std::invalid_argument("PAR2: slice size must be a multiple of 4");
 }
@@ -48,12 +41,10 @@ InputFile FileHasher::Finish(std::string name) {
     file.md5 = Md5(whole_).Finish();
     if (inSlice_ != 0) {
         if (slices_.empty()) slice_ = whole_;
-        while (inSlice_ < sliceSize_) {
-            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(kZeroBlock, sliceSize_ - inSlice_));
-            slice_.Update(kZeros, take);
-            sliceCrc_ = Crc32(sliceCrc_, kZeros, take);
-            inSlice_ += take;
-        }
+        PadSlice(inSlice_, sliceSize_, [&](const std::uint8_t* zeros, std::size_t count) {
+            slice_.Update(zeros, count);
+            sliceCrc_ = Crc32(sliceCrc_, zeros, count);
+        });
         // EndSlice would take the whole file's sum again for a first slice.
         slices_.push_back({slice_.Finish(), sliceCrc_});
         sliceCrc_ = 0;

@@ -6,23 +6,12 @@
 
 #include "checksum/Crc32.h"
 #include "par2/Md5.h"
+#include "par2/SlicePadding.h"
 
 namespace skarvel::par2 {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
-constexpr std::size_t kZeroBlock = 64 * 1024;
-const std::uint8_t kZeros[kZeroBlock] = {};
-
-// Sums the padding of a slice cut at `have` bytes.
-template <typename Sum>
-void Pad(std::uint64_t have, std::uint64_t sliceSize, Sum sum) {
-    for (; have < sliceSize;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kZeroBlock, sliceSize - have));
-        sum(kZeros, n);
-        have += n;
-    }
-}
 
 // Each slice's CRC-32 against the record, in one pass that also feeds the bytes to `whole`.
 struct CrcPass {
@@ -59,7 +48,7 @@ CrcPass SliceCrcs(const InputFile& recorded, std::uint64_t sliceSize, Positional
             }
         }
         if (have < inFile) break;
-        Pad(have, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { crc = Crc32(crc, zeros, n); });
+        PadSlice(have, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { crc = Crc32(crc, zeros, n); });
         pass.crcMatches[s] = crc == recorded.slices[s].crc32;
     }
     std::uint8_t beyond;
@@ -102,7 +91,7 @@ FileCheck CheckFile(const InputFile& recorded, std::uint64_t sliceSize, Position
             have += got;
             if (got < want) break;
         }
-        Pad(inFile, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { md5.Update(zeros, n); });
+        PadSlice(inFile, sliceSize, [&](const std::uint8_t* zeros, std::size_t n) { md5.Update(zeros, n); });
         check.goodSlices[s] = md5.Finish() == recorded.slices[s].md5;
     }
     return check;
