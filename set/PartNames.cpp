@@ -109,10 +109,7 @@ std::size_t VolumeSuffixStart(std::string_view name) {
     if (vol == std::string_view::npos) return std::string_view::npos;
     const std::string_view range = name.substr(vol + 4);
     const std::size_t plus = range.find('+');
-    const auto digits = [](std::string_view text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (plus == std::string_view::npos || !digits(range.substr(0, plus)) || !digits(range.substr(plus + 1))) {
+    if (plus == std::string_view::npos || !AllDecimalDigits(range.substr(0, plus)) || !AllDecimalDigits(range.substr(plus + 1))) {
         return std::string_view::npos;
     }
     return vol;
